@@ -354,22 +354,22 @@ private slots:
 
         const QString plan = stratum(QStringLiteral("text 2"), QStringLiteral("3"));
         QTest::newRow("no blocks") << QString() << plan << QString()
-                                   << QStringLiteral("'' is not a valid integer value")
+                                   << QStringLiteral("'' não é um número inteiro válido")
                                    << QStringList{"3", "0", "3", "0"} << 0;
         QTest::newRow("blocks not whole")
             << QString() << plan << QStringLiteral("2,5")
-            << QStringLiteral("'2,5' is not a valid integer value") << QStringList{"3", "0", "3", "0"} << 0;
+            << QStringLiteral("'2,5' não é um número inteiro válido") << QStringList{"3", "0", "3", "0"} << 0;
         // The carry is set when a stratum is shown or computed, not by the one on screen at entry.
         QTest::newRow("carry never set")
             << QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, "
                               "4.65116, 3)")
             << QStringLiteral("click @TabSheetDefQuart\n") << QStringLiteral("20")
-            << QStringLiteral("'EditAux2' is not a valid integer value")
+            << QStringLiteral("'EditAux2' não é um número inteiro válido")
             << QStringList{"EditAux2", "0", "EditAux2", "0"} << 0;
         // The neighbourhood question cancelled: the row is picked, stored and totalled first.
         QTest::newRow("neighbourhoods not given")
             << QString() << stratum(QStringLiteral("cancel"), QStringLiteral("3")) << QStringLiteral("20")
-            << QStringLiteral("'' is not a valid integer value")
+            << QStringLiteral("'' não é um número inteiro válido")
             << QStringList{"3  -  7  -  12  -  16", "4", "2", "0"} << 1;
     }
     void failuresStopAtTheFailingStep() {

@@ -165,16 +165,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("integer out of range") << "TotalDeImoveisNoMunicipio"
                                               << "3000000000"
-                                              << "'3000000000' is not a valid integer value";
+                                              << "'3000000000' não é um número inteiro válido";
         QTest::newRow("integer with decimals") << "TotalDeImoveisNoMunicipio"
                                                << "12,5"
-                                               << "'12,5' is not a valid integer value";
+                                               << "'12,5' não é um número inteiro válido";
         QTest::newRow("text too long") << "UF"
                                        << "SPX"
                                        << "";
         QTest::newRow("point in a comma locale") << "CodigoMunicipio"
                                                  << "1.5"
-                                                 << "'1.5' is not a valid integer value";
+                                                 << "'1.5' não é um número inteiro válido";
     }
     void refusedValuesStoreNothing() {
         QFETCH(QString, column);

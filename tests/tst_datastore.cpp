@@ -7,6 +7,8 @@
 #include "store/DatabaseBuilder.h"
 #include "store/Schema.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace korva;
@@ -28,8 +30,6 @@ private slots:
                     .toString();
             QCOMPARE(actual, names.join('|'));
         }
-        QCOMPARE(test::sqlValue("SELECT journal_mode FROM pragma_journal_mode").toString(),
-                 QStringLiteral("wal"));
     }
 
     void referenceLists() {
@@ -89,37 +89,115 @@ private slots:
         QCOMPARE(test::sqlValue("SELECT \"E<0,9_N°\" FROM ORV").toInt(), 3);
     }
 
-    void startFailsWithoutTheFile_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("not a database")
-            << QByteArray("este arquivo não é um banco de dados, apenas texto qualquer");
-        QTest::newRow("missing table") << QByteArray("drop");
+    // The file alone holds every stored row at every moment: a user who copies only the .mdb while
+    // the program runs (or after it was killed) has the whole survey.
+    void storedRowsAreInTheFileAlone() {
+        test::TempDatabase db;
+        TDataModule1 dm;
+        QCOMPARE(test::sqlValue("SELECT journal_mode FROM pragma_journal_mode").toString(),
+                 QStringLiteral("delete"));
+        dm.ADOTableConsolidado->append();
+        dm.ADOTableConsolidado->setInteger("Estrato", 7);
+        dm.ADOTableConsolidado->post();
+        QTemporaryDir copy;
+        QVERIFY(QFile::copy(db.file(), copy.filePath(QStringLiteral("Korva2012Municipios.mdb"))));
+        QVERIFY(!QFile::exists(db.file() + QStringLiteral("-wal")));
+        QDir::setCurrent(copy.path());
+        QCOMPARE(test::sqlValue("SELECT Estrato FROM Consolidado").toInt(), 7);
+        QDir::setCurrent(db.folder());
     }
-    void startFailsWithoutTheFile() {
-        QFETCH(QByteArray, content);
-        const bool build = content == "drop";
-        test::TempDatabase db(build);
-        if (build) {
-            test::sqlExec("DROP TABLE ORV");
-        } else if (!content.isEmpty()) {
-            QFile f(db.file());
+
+    // A file left in any journal mode opens, and is switched to the rollback journal.
+    void anyJournalModeOpens_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("wal") << "WAL";
+        QTest::newRow("delete") << "DELETE";
+        QTest::newRow("truncate") << "TRUNCATE";
+    }
+    void anyJournalModeOpens() {
+        QFETCH(QString, mode);
+        test::TempDatabase db;
+        test::sqlExec(QStringLiteral("PRAGMA journal_mode=%1").arg(mode));
+        TDataModule1 dm;
+        QVERIFY(dm.ADOTableCadastro->isOpen());
+        QCOMPARE(test::sqlValue("SELECT journal_mode FROM pragma_journal_mode").toString(),
+                 QStringLiteral("delete"));
+    }
+
+    // Start-up failures say what is wrong: a damaged file is called damaged and says why; a store
+    // of another shape names what it lacks; Qt's own appended phrases are left out.
+    void startUpFailuresSayWhy_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("missing file") << "missing" << QStringList{"não existe", "Korva2012Municipios.mdb"};
+        QTest::newRow("text file") << "text" << QStringList{"danificado", "file is not a database"};
+        QTest::newRow("truncated") << "truncate" << QStringList{"danificado", ": "};
+        QTest::newRow("pages overwritten") << "overwrite" << QStringList{"danificado", ": "};
+        QTest::newRow("missing table")
+            << "DROP TABLE ORV" << QStringList{"Falta", "a tabela 'ORV'", "não é do Korva"};
+        QTest::newRow("missing column")
+            << "ALTER TABLE Consolidado DROP COLUMN Critica"
+            << QStringList{"Falta", "na tabela 'Consolidado', a coluna 'Critica'"};
+        QTest::newRow("a folder by that name") << "folder" << QStringList{"não é um arquivo"};
+    }
+    void startUpFailuresSayWhy() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, expected);
+        test::TempDatabase db(damage != QLatin1String("missing") && damage != QLatin1String("text") &&
+                              damage != QLatin1String("folder"));
+        QFile f(db.file());
+        if (damage == QLatin1String("text")) {
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content.repeated(200));
+            f.write(QByteArray("este arquivo não é um banco de dados, apenas texto qualquer").repeated(200));
+        } else if (damage == QLatin1String("truncate")) {
+            QVERIFY(f.resize(f.size() / 3));
+        } else if (damage == QLatin1String("overwrite")) {
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (qint64 at = 8192; at < f.size() - 4096; at += 4096 * 7) {
+                f.seek(at + 100);
+                f.write(QByteArray(600, '\xA5'));
+            }
+        } else if (damage == QLatin1String("folder")) {
+            QVERIFY(QDir(db.folder()).mkdir(QStringLiteral("Korva2012Municipios.mdb")));
+        } else if (damage != QLatin1String("missing")) {
+            test::sqlExec(damage);
         }
+        f.close();
         QString error;
         try {
             TDataModule1 dm;
         } catch (const KorvaError& e) {
             error = e.message();
         }
-        QVERIFY(!error.isEmpty());
-        if (content.isEmpty()) {
-            QVERIFY(error.contains(QStringLiteral("Korva2012Municipios.mdb")));
+        for (const QString& part : expected)
+            QVERIFY2(error.contains(part), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("obter a linha")) && !error.contains(QStringLiteral("fetch")),
+                 qPrintable(error));
+        if (damage == QLatin1String("missing"))
             QVERIFY(!QFile::exists(db.file())); // never created by opening
+    }
+
+    // A file another program holds locked is not called damaged: the layer's reason is shown.
+    void lockedFileIsNotCalledDamaged() {
+        test::TempDatabase db;
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(db.file());
+        QVERIFY(other.open());
+        QSqlQuery(other).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1)")));
+        QString error;
+        try {
+            TDataModule1 dm;
+        } catch (const KorvaError& e) {
+            error = e.message();
         }
-        if (build)
-            QVERIFY(error.contains(QStringLiteral("ORV")));
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("danificado")), qPrintable(error));
     }
 };
 

@@ -121,8 +121,8 @@ void TestNumberText::parsing_data() {
     QTest::addColumn<bool>("isFloat");
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("error");
-    const QString notFloat = QStringLiteral("'%1' is not a valid floating point value");
-    const QString notInt = QStringLiteral("'%1' is not a valid integer value");
+    const QString notFloat = QStringLiteral("'%1' não é um valor numérico válido");
+    const QString notInt = QStringLiteral("'%1' não é um número inteiro válido");
     for (QChar sep : {QChar(','), QChar('.')}) {
         const QChar other = sep == QLatin1Char(',') ? QChar('.') : QChar(',');
         const QString s(sep);
@@ -191,13 +191,13 @@ void TestNumberText::divisionErrors() {
         num::divide(1, 0);
         QFAIL("no error");
     } catch (const KorvaError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Floating point division by zero"));
+        QCOMPARE(e.message(), QStringLiteral("Divisão por zero"));
     }
     try {
         num::divide(0, 0);
         QFAIL("no error");
     } catch (const KorvaError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Invalid floating point operation"));
+        QCOMPARE(e.message(), QStringLiteral("Operação de ponto flutuante inválida"));
     }
 }
 

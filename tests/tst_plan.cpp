@@ -20,9 +20,9 @@ const QString kCampinas = QStringLiteral(
 
 const QString kPrompt =
     QStringLiteral("input|Obrigatório|Informe o número de bairros a serem computados neste estrato");
-const QString kZeroDivide = QStringLiteral("error|Erro|Floating point division by zero");
-const QString kInvalidOperation = QStringLiteral("error|Erro|Invalid floating point operation");
-const QString kEmptyNumber = QStringLiteral("error|Erro|'' is not a valid floating point value");
+const QString kZeroDivide = QStringLiteral("error|Erro|Divisão por zero");
+const QString kInvalidOperation = QStringLiteral("error|Erro|Operação de ponto flutuante inválida");
+const QString kEmptyNumber = QStringLiteral("error|Erro|'' não é um valor numérico válido");
 const QString kSaveQuestion = QStringLiteral("question|Atenção!|Deseja gravar o registro ?");
 const QString kDeleteQuestion = QStringLiteral("confirmation|Confirmação|Deletar este registro?");
 

@@ -63,17 +63,17 @@ private slots:
             computeBlockParameters("10000", "400", "", p);
             QFAIL("no error");
         } catch (const KorvaError& e) {
-            QCOMPARE(e.message(), QStringLiteral("'' is not a valid floating point value"));
+            QCOMPARE(e.message(), QStringLiteral("'' não é um valor numérico válido"));
         }
         QCOMPARE(*p.estimate, QStringLiteral("25"));
         QVERIFY(!p.blocksToSample);
 
         const struct {
             const char *n, *q, *message;
-        } cases[] = {{"", "400", "'' is not a valid floating point value"},
-                     {"100", "0", "Floating point division by zero"},
-                     {"0", "0", "Invalid floating point operation"},
-                     {"1", "1000", "Floating point division by zero"}}; // estimate 0
+        } cases[] = {{"", "400", "'' não é um valor numérico válido"},
+                     {"100", "0", "Divisão por zero"},
+                     {"0", "0", "Operação de ponto flutuante inválida"},
+                     {"1", "1000", "Divisão por zero"}}; // estimate 0
         for (const auto& c : cases) {
             BlockParameters r;
             try {
@@ -172,7 +172,7 @@ private slots:
             pickBlocks({"3", "3", "", "4,65116", ""}, b);
             QFAIL("no error");
         } catch (const KorvaError& e) {
-            QCOMPARE(e.message(), QStringLiteral("'' is not a valid integer value"));
+            QCOMPARE(e.message(), QStringLiteral("'' não é um número inteiro válido"));
         }
         // Plan without a start block: nothing changes.
         PickResult c;
@@ -184,7 +184,7 @@ private slots:
             pickBlocks({"3", "3", "20", "4,65116", "3  -  7"}, d);
             QFAIL("no error");
         } catch (const KorvaError& e) {
-            QCOMPARE(e.message(), QStringLiteral("'3  -  7' is not a valid floating point value"));
+            QCOMPARE(e.message(), QStringLiteral("'3  -  7' não é um valor numérico válido"));
         }
         QCOMPARE(*d.observation, QStringLiteral("Quarteirões a trabalhar"));
     }

@@ -81,10 +81,26 @@ Decimal toDecimal(long double value, int decimals) {
 }
 
 [[noreturn]] void invalidFloat(const QString& text) {
-    throw KorvaError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw KorvaError(message(Message::NotANumber, text));
 }
 
 } // namespace
+
+QString message(Message which, const QString& text, const QString& field) {
+    switch (which) {
+    case Message::NotANumber:
+        return QStringLiteral("'%1' não é um valor numérico válido").arg(text);
+    case Message::NotAnInteger:
+        return QStringLiteral("'%1' não é um número inteiro válido").arg(text);
+    case Message::NotANumberForField:
+        return QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'").arg(text, field);
+    case Message::DivisionByZero:
+        return QStringLiteral("Divisão por zero");
+    case Message::InvalidOperation:
+        return QStringLiteral("Operação de ponto flutuante inválida");
+    }
+    return {};
+}
 
 QChar decimalSeparator() {
     auto& slot = separatorSlot();
@@ -238,15 +254,15 @@ bool isValidInt(const QString& text) {
 
 int parseInt(const QString& text) {
     if (!isValidInt(text))
-        throw KorvaError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw KorvaError(message(Message::NotAnInteger, text));
     return static_cast<int>(text.trimmed().toLongLong(nullptr, 10));
 }
 
 long double divide(long double dividend, long double divisor) {
     if (divisor == 0) {
         if (dividend == 0 || std::isnan(dividend))
-            throw KorvaError(QStringLiteral("Invalid floating point operation"));
-        throw KorvaError(QStringLiteral("Floating point division by zero"));
+            throw KorvaError(message(Message::InvalidOperation));
+        throw KorvaError(message(Message::DivisionByZero));
     }
     return dividend / divisor;
 }

@@ -26,15 +26,25 @@ QString format(const char* fmt, long double value);
 // General form: shortest text of up to 15 significant digits (2.5 -> "2,5", 3.0 -> "3").
 QString general(long double value);
 
+// The runtime's conversion and arithmetic messages, one Portuguese text each, quoting the offending
+// text where there is one. Every message of that kind the user sees comes from this table.
+enum class Message {
+    NotANumber,         // "'abc' não é um valor numérico válido"
+    NotAnInteger,       // "'2,5' não é um número inteiro válido"
+    NotANumberForField, // "'abc' não é um valor numérico válido para o campo 'X'"
+    DivisionByZero,     // "Divisão por zero"
+    InvalidOperation,   // "Operação de ponto flutuante inválida"
+};
+QString message(Message which, const QString& text = {}, const QString& field = {});
+
 // Parsing: surrounding blanks are ignored, the locale's separator is the decimal mark; an empty
-// or non-numeric text throws KorvaError("'<text>' is not a valid floating point value").
+// or non-numeric text throws KorvaError(Message::NotANumber).
 long double parseFloat(const QString& text);
-// Whole numbers of 32 bits; anything else throws KorvaError("'<text>' is not a valid integer value").
+// Whole numbers of 32 bits; anything else throws KorvaError(Message::NotAnInteger).
 int parseInt(const QString& text);
 bool isValidInt(const QString& text);
 
-// Division with the runtime's failures: x/0 "Floating point division by zero", 0/0
-// "Invalid floating point operation".
+// Division with the runtime's failures: x/0 Message::DivisionByZero, 0/0 Message::InvalidOperation.
 long double divide(long double dividend, long double divisor);
 
 // A floating value read as a whole number: nearest, halves to even.

@@ -9,6 +9,7 @@
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
+#include "store/Transaction.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -234,14 +235,19 @@ void PlanoAmostralPage::SpBtnPlanAmostralNovoClick() {
 }
 
 void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
-    Cursor* plan = dm().ADOTablePlanoAmostral;
+    store::TDataModule1& d = dm();
+    Cursor* plan = d.ADOTablePlanoAmostral;
     if (plan->isEmpty() || !plan->isEditing())
         return;
+    // The stratum and its result rows are stored together or not at all: on any failure the
+    // stratum stays pending and nothing of it is stored.
+    store::Transaction transaction(*d.ADOConnection1,
+                                   {plan, d.ADOTableNecessidades, d.ADOTableConsolidado, d.ADOQueryIndices});
     plan->post();
     const long long stratum = plan->asInteger("Estrato");
     const long long programmed = plan->asInteger("TamanhoDaAmostra");
 
-    dm().ADOTableNecessidades->edit();
+    d.ADOTableNecessidades->edit();
     const int strata = plan->rowCount();
     long long sum = 0;
     plan->first();
@@ -250,60 +256,40 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
         plan->next();
     }
     frame_.setNeedsPlanFigures(QString::number(strata), QString::number(sum));
-    feedResults(stratum, programmed);
-}
 
-// A stratum saved again updates its programmed buildings in place: a second pair of rows would
-// count its buildings twice and add a phantom stratum to every statistic.
-void PlanoAmostralPage::feedResults(long long stratum, long long programmed) {
-    store::TDataModule1& d = dm();
     Cursor* consolidado = d.ADOTableConsolidado;
-    const int estratoColumn = consolidado->columnIndex(QStringLiteral("Estrato"));
-    int position = -1;
-    for (int row = 0; row < consolidado->rowCount() && position < 0; ++row)
-        if (!consolidado->rowValue(row, estratoColumn).isNull() &&
-            consolidado->rowValue(row, estratoColumn).toLongLong() == stratum)
-            position = row;
-
-    if (position < 0) {
-        consolidado->append();
-        consolidado->setInteger("Estrato", stratum);
-        consolidado->setInteger("ImoveisProgramados", programmed);
-        consolidado->post();
-        consolidado->close();
-        consolidado->open();
-        Cursor* indices = d.ADOQueryIndices;
-        indices->append();
-        indices->setInteger("Estrato", stratum);
-        indices->setInteger("ImoveisProgramados", programmed);
-        indices->post();
-        indices->close();
-        indices->open();
-        return;
-    }
-
-    consolidado->setRecNo(position + 1);
-    consolidado->edit();
-    consolidado->setInteger("ImoveisProgramados", programmed);
-    consolidado->post();
+    storeProgrammed(*consolidado, stratum, programmed);
     consolidado->close();
     consolidado->open();
-    // The paired index row is the one at the same position in stored order, whatever filter the
-    // shared index query carries at the moment.
-    Cursor paired(*d.ADOConnection1, QStringLiteral("IndicesPareados"));
-    paired.setTableName(QStringLiteral("Indices"));
-    paired.open();
-    if (position < paired.rowCount()) {
-        paired.setRecNo(position + 1);
-        paired.edit();
-    } else {
-        paired.append();
-        paired.setInteger("Estrato", stratum);
-    }
-    paired.setInteger("ImoveisProgramados", programmed);
-    paired.post();
+    // All index rows, whatever risk filter the shared index view carries at the moment.
+    Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoEstrato"));
+    indices.setTableName(QStringLiteral("Indices"));
+    indices.open();
+    storeProgrammed(indices, stratum, programmed);
     d.ADOQueryIndices->close();
     d.ADOQueryIndices->open();
+    transaction.commit();
+}
+
+// Each stratum has one row in each results table, found by its number: a stratum saved again
+// updates its programmed buildings there (a second row would count them twice), and a stratum
+// without a row gets one.
+void PlanoAmostralPage::storeProgrammed(Cursor& results, long long stratum, long long programmed) {
+    int row = results.locate(QStringLiteral("Estrato"), stratum);
+    if (row < 0) {
+        results.append();
+        results.setInteger("Estrato", stratum);
+        results.setInteger("ImoveisProgramados", programmed);
+        results.post();
+        return;
+    }
+    // Rows a former version stored twice for a stratum are all kept up to date.
+    for (; row >= 0; row = results.locate(QStringLiteral("Estrato"), stratum, row + 1)) {
+        results.setRecNo(row + 1);
+        results.edit();
+        results.setInteger("ImoveisProgramados", programmed);
+        results.post();
+    }
 }
 
 void PlanoAmostralPage::SpBtnPlanAmostralExcluirClick() {

@@ -7,6 +7,10 @@ class QGroupBox;
 
 namespace korva {
 
+namespace store {
+class Cursor;
+}
+
 class TFormDadosGerais;
 class DBEdit;
 class SpeedButton;
@@ -56,8 +60,7 @@ public:
 
 private:
     void buildLayout();
-    // Stores the stratum's programmed buildings in the results tables.
-    void feedResults(long long stratum, long long programmed);
+    static void storeProgrammed(store::Cursor& results, long long stratum, long long programmed);
 
     TFormDadosGerais& frame_;
     std::unique_ptr<BrowseButtons> browse_;

@@ -6,13 +6,31 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QUrl>
 
 namespace korva::store {
 
 namespace {
+
 int nextConnectionId = 0;
+
+// SQLite's primary result codes that mean the file itself is bad.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+int primaryCode(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
 }
+
+bool meansDamaged(const QSqlError& e) {
+    const int code = primaryCode(e);
+    return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+} // namespace
 
 Connection::Connection(QObject* parent)
     : QObject(parent), connectionName_(QStringLiteral("korva-%1").arg(++nextConnectionId)) {}
@@ -21,35 +39,88 @@ Connection::~Connection() {
     close();
 }
 
+QString Connection::reason(const QSqlError& error) {
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
 void Connection::open(const QString& fileName) {
     close();
     const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!info.exists())
         throw KorvaError(
-            QStringLiteral("Não foi possível abrir o banco de dados: o arquivo '%1' não existe na pasta "
-                           "'%2'.")
-                .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+            QStringLiteral(
+                "Não foi possível abrir o banco de dados: o arquivo '%1' não existe na pasta '%2'.")
+                .arg(name, folder));
+    if (!info.isFile())
+        throw KorvaError(
+            QStringLiteral("Não foi possível abrir o banco de dados: '%1' na pasta '%2' não é um arquivo.")
+                .arg(name, folder));
+    fileName_ = info.absoluteFilePath();
+
+    auto failure = [&](const QString& why) {
+        return KorvaError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(name, why));
+    };
+    auto damaged = [&](const QString& why) {
+        return KorvaError(QStringLiteral("O arquivo '%1' está danificado ou não é um banco de dados do Korva "
+                                         "(use uma cópia de segurança): %2")
+                              .arg(name, why));
+    };
+
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     // mode=rw: an existing file only, never a new empty one.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+    db.setDatabaseName(QUrl::fromLocalFile(fileName_).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
     if (!db.open()) {
-        const QString why = db.lastError().text();
+        const QString why = reason(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw KorvaError(
-            QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(info.fileName(), why));
+        throw failure(why);
     }
     try {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check(1)")) || !check.next() ||
-            check.value(0).toString() != QLatin1String("ok"))
-            throw KorvaError(QStringLiteral("O arquivo '%1' não é um banco de dados válido: %2")
-                                 .arg(info.fileName(), check.lastError().text()));
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Each statement is finished before the next: a statement still open would keep a read
+        // transaction that forbids changing the journal mode. Returns the first column of every
+        // row; on failure, the layer's error.
+        QSqlError error;
+        auto run = [&](const QString& sql, QStringList* rows = nullptr) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(sql)) {
+                error = q.lastError();
+                return false;
+            }
+            while (rows && q.next())
+                *rows << q.value(0).toString();
+            return true;
+        };
+        auto opening = [&](const QString& sql) {
+            if (!run(sql))
+                throw meansDamaged(error) ? damaged(reason(error)) : failure(reason(error));
+        };
+        opening(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        opening(QStringLiteral("PRAGMA synchronous=FULL"));
+        QStringList check;
+        if (!run(QStringLiteral("PRAGMA quick_check(5)"), &check))
+            throw meansDamaged(error) ? damaged(reason(error)) : failure(reason(error));
+        if (check != QStringList{QStringLiteral("ok")})
+            throw damaged(check.isEmpty() ? QStringLiteral("a verificação de integridade não respondeu")
+                                          : check.join(QStringLiteral("; ")));
+        // The program writes: find out now, with the layer's reason, when it cannot (a read-only
+        // file or folder, a full disk). The probe leaves nothing behind.
+        opening(QStringLiteral("BEGIN IMMEDIATE"));
+        const bool writable = run(QStringLiteral("CREATE TABLE korva_probe (x)"));
+        const QSqlError probeError = error;
+        run(QStringLiteral("ROLLBACK"));
+        if (!writable)
+            throw KorvaError(QStringLiteral("O banco de dados '%1' não pode ser gravado na pasta '%2': %3")
+                                 .arg(name, folder, reason(probeError)));
     } catch (...) {
+        db = QSqlDatabase();
         close();
         throw;
     }
@@ -63,6 +134,7 @@ void Connection::close() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
+    inTransaction_ = false;
 }
 
 bool Connection::isOpen() const {
@@ -76,7 +148,32 @@ QSqlDatabase Connection::database() const {
 void Connection::exec(const QString& sql) {
     QSqlQuery q(database());
     if (!q.exec(sql))
-        throw KorvaError(q.lastError().text());
+        throw KorvaError(reason(q.lastError()));
+}
+
+void Connection::begin() {
+    if (inTransaction_)
+        throw KorvaError(QStringLiteral("Já existe uma transação em andamento."));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    inTransaction_ = false;
+}
+
+void Connection::rollback() {
+    if (!inTransaction_)
+        return;
+    inTransaction_ = false;
+    QSqlQuery q(database());
+    q.exec(QStringLiteral("ROLLBACK"));
 }
 
 } // namespace korva::store

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QSqlDatabase>
 
+class QSqlError;
+
 namespace korva::store {
 
 // One connection to the database file. The file must exist: it is never created here.
@@ -12,8 +14,11 @@ public:
     explicit Connection(QObject* parent = nullptr);
     ~Connection() override;
 
-    // Opens the file in WAL mode with synchronous=NORMAL; throws KorvaError with the
-    // database layer's message when it cannot.
+    // Opens the file in the rollback-journal mode with synchronous=FULL, so the file alone holds
+    // every stored row and survives a crash or a power cut. Any valid SQLite file opens, whatever
+    // journal mode it was left in. Throws KorvaError: a file that is not a database or fails the
+    // integrity check is called damaged, with the reason; any other failure (locked, read-only
+    // folder, full disk) gives the database layer's own reason.
     void open(const QString& fileName);
     void close();
     bool isOpen() const;
@@ -21,8 +26,19 @@ public:
     // Runs one statement that returns no rows; throws on failure.
     void exec(const QString& sql);
 
+    // Transactions (see Transaction.h for the guard that handlers use).
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // The database layer's own reason for a failure, without the phrases Qt appends.
+    static QString reason(const QSqlError& error);
+
 private:
     QString connectionName_;
+    QString fileName_;
+    bool inTransaction_ = false;
 };
 
 } // namespace korva::store

@@ -17,6 +17,7 @@ namespace korva::store {
 class Cursor::MasterLink : public DataLink {
 public:
     explicit MasterLink(Cursor& detail) : detail_(detail) {}
+    Cursor& detail() const { return detail_; }
     void recordChanged(int column) override {
         if (column < 0 || column == detail_.master_->findColumn(detail_.masterColumnName_))
             detail_.afterMasterChange(false);
@@ -545,6 +546,16 @@ QVariant Cursor::rowValue(int row, int col) const {
     return rows_[row].values[col];
 }
 
+int Cursor::locate(const QString& column, long long value, int from) const {
+    const int col = columnIndex(column);
+    for (int row = std::max(0, from); row < rows_.size(); ++row) {
+        const QVariant v = rowValue(row, col);
+        if (!v.isNull() && v.toLongLong() == value)
+            return row;
+    }
+    return -1;
+}
+
 QString Cursor::rowText(int row, int col) const {
     return textOf(col, rowValue(row, col));
 }
@@ -634,8 +645,7 @@ long double parseFieldFloat(const QString& text, const QString& column) {
     try {
         return num::parseFloat(text);
     } catch (const KorvaError&) {
-        throw KorvaError(
-            QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, column));
+        throw KorvaError(num::message(num::Message::NotANumberForField, text, column));
     }
 }
 
@@ -696,7 +706,7 @@ void Cursor::setFloat(int col, long double v) {
     switch (c.type) {
     case ColumnType::Integer: {
         if (!std::isfinite(v))
-            throw KorvaError(QStringLiteral("Invalid floating point operation"));
+            throw KorvaError(num::message(num::Message::InvalidOperation));
         const long double r = std::nearbyint(v);
         if (r < INT32_MIN || r > INT32_MAX)
             outOfRange(c, static_cast<long long>(std::clamp<long double>(r, -9e18L, 9e18L)));
@@ -776,6 +786,48 @@ void Cursor::notifyState() {
         if (links_.contains(link))
             link->stateChanged();
     emit stateChangedSignal();
+}
+
+Cursor::Snapshot Cursor::snapshot() const {
+    Snapshot s;
+    s.rows = rows_;
+    s.current = current_;
+    s.bof = bof_;
+    s.eof = eof_;
+    s.state = state_;
+    s.buffer = buffer_;
+    s.changed = changed_;
+    s.insertAt = insertAt_;
+    s.modified = modified_;
+    s.filterValue = filterValue_;
+    return s;
+}
+
+void Cursor::restore(const Snapshot& saved) {
+    rows_ = saved.rows;
+    current_ = saved.current;
+    bof_ = saved.bof;
+    eof_ = saved.eof;
+    state_ = saved.state;
+    buffer_ = saved.buffer;
+    changed_ = saved.changed;
+    insertAt_ = saved.insertAt;
+    modified_ = saved.modified;
+    filterValue_ = saved.filterValue;
+    const auto links = links_;
+    for (DataLink* link : links)
+        if (links_.contains(link) && !dynamic_cast<MasterLink*>(link))
+            link->activeChanged();
+    emit rowChangedSignal();
+    notifyState();
+}
+
+QList<Cursor*> Cursor::details() const {
+    QList<Cursor*> out;
+    for (DataLink* link : links_)
+        if (auto* m = dynamic_cast<MasterLink*>(link))
+            out << &m->detail();
+    return out;
 }
 
 } // namespace korva::store

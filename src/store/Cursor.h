@@ -37,8 +37,34 @@ public:
 
 class Cursor : public QObject {
     Q_OBJECT
+    struct Row {
+        qint64 rowid = 0;
+        QList<QVariant> values;
+    };
+
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+
+    // Everything the cursor holds: rows, position, state and the pending row. A transaction that
+    // fails puts its cursors back exactly as they were.
+    struct Snapshot {
+        QList<Row> rows;
+        qsizetype current = -1;
+        bool bof = true;
+        bool eof = true;
+        State state = State::Inactive;
+        Row buffer;
+        QList<bool> changed;
+        qsizetype insertAt = -1;
+        bool modified = false;
+        QVariant filterValue;
+    };
+    Snapshot snapshot() const;
+    // Puts the cursor back and redraws what follows it; detail cursors are left alone (they are
+    // put back from their own snapshots).
+    void restore(const Snapshot& saved);
+    // The cursors linked to this one as details.
+    QList<Cursor*> details() const;
 
     Cursor(Connection& connection, const QString& objectName, QObject* parent = nullptr);
     ~Cursor() override;
@@ -97,6 +123,9 @@ public:
     // A column of any shown row (0-based, stored rows only), without moving the cursor.
     QVariant rowValue(int row, int column) const;
     QString rowText(int row, int column) const;
+    // The first shown row (0-based, at or after `from`) whose whole-number column holds `value`;
+    // -1 when there is none. Rows of one stratum are found this way, never by position.
+    int locate(const QString& column, long long value, int from = 0) const;
     bool isNull(int column) const { return value(column).isNull(); }
     QString asText(int column) const;
     long long asInteger(int column) const;
@@ -129,10 +158,6 @@ signals:
     void rowChangedSignal();
 
 private:
-    struct Row {
-        qint64 rowid = 0;
-        QList<QVariant> values;
-    };
     class MasterLink;
 
     void requireOpen() const;

@@ -8,6 +8,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
     try {
         ADOConnection1->open(QString::fromLatin1(kDatabaseFileName));
+        verifySchema(*ADOConnection1);
         createCursors();
     } catch (...) {
         dropCursors();

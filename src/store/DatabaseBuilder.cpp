@@ -68,7 +68,7 @@ void build(const QString& path, BuildSummary& summary) {
         if (!db.open())
             throw KorvaError(db.lastError().text());
         QSqlQuery q(db);
-        run(q, QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         if (!db.transaction())
             throw KorvaError(db.lastError().text());
         for (const auto& t : tables())

@@ -1,5 +1,11 @@
 #include "Schema.h"
 
+#include "Connection.h"
+#include "common/KorvaError.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace korva::store {
@@ -123,6 +129,37 @@ QString createTableSql(const TableDef& table) {
         }
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), cols.join(QStringLiteral(", ")));
+}
+
+void verifySchema(Connection& connection) {
+    QStringList missing;
+    for (const auto& t : tables()) {
+        QSqlQuery q(connection.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name))))
+            throw KorvaError(Connection::reason(q.lastError()));
+        QSet<QString> present;
+        while (q.next())
+            present.insert(q.value(1).toString().toLower());
+        if (present.isEmpty()) {
+            missing << QStringLiteral("a tabela '%1'").arg(t.name);
+            continue;
+        }
+        QStringList columns;
+        for (const auto& c : t.columns)
+            if (!present.contains(c.name.toLower()))
+                columns << QStringLiteral("'%1'").arg(c.name);
+        if (!columns.isEmpty())
+            missing << QStringLiteral("na tabela '%1', %2 %3")
+                           .arg(t.name,
+                                columns.size() == 1 ? QStringLiteral("a coluna")
+                                                    : QStringLiteral("as colunas"),
+                                columns.join(QStringLiteral(", ")));
+    }
+    if (!missing.isEmpty())
+        throw KorvaError(
+            QStringLiteral("O banco de dados '%1' não é do Korva ou está incompleto. Falta: %2.")
+                .arg(QString::fromLatin1(kDatabaseFileName), missing.join(QStringLiteral("; "))));
 }
 
 } // namespace korva::store

@@ -5,6 +5,8 @@
 
 namespace korva::store {
 
+class Connection;
+
 enum class ColumnType { Integer, Floating, Text, Memo };
 
 struct ColumnDef {
@@ -29,5 +31,9 @@ const TableDef* findTable(const QString& name);
 // Names quoted for SQL (column names hold characters such as '<', ',' and '°').
 QString quoted(const QString& identifier);
 QString createTableSql(const TableDef& table);
+
+// Refuses a store that lacks a table or a column the program uses, naming everything missing.
+// Further tables and columns are free.
+void verifySchema(Connection& connection);
 
 } // namespace korva::store
