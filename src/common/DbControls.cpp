@@ -37,6 +37,15 @@ QString FieldLink::fieldText() const {
     return col < 0 ? QString() : cursor()->asText(col);
 }
 
+int FieldLink::maxLength() const {
+    store::Cursor* c = cursor();
+    const int col = c ? c->findColumn(column_) : -1;
+    if (col < 0)
+        return 0;
+    const store::ColumnDef& def = c->column(col);
+    return def.type == ColumnType::Text ? def.size : 0;
+}
+
 bool FieldLink::canModify() const {
     return column() >= 0 && !cursor()->isReadOnly();
 }
@@ -130,6 +139,11 @@ DBEdit::DBEdit(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this] { link_.changed(); });
 }
 
+void DBEdit::bind(store::DataSource* source, const QString& column) {
+    link_.bind(source, column);
+    setMaxLength(link_.maxLength() > 0 ? link_.maxLength() : 32767);
+}
+
 void DBEdit::keyPressEvent(QKeyEvent* e) {
     if (isReadOnly()) {
         QLineEdit::keyPressEvent(e);
@@ -221,6 +235,11 @@ DBComboBox::DBComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::editTextChanged, this, [this] { link_.changed(); });
     connect(this, &QComboBox::activated, this, [this](int index) { runHandler([&] { choose(index); }); });
+}
+
+void DBComboBox::bind(store::DataSource* source, const QString& column) {
+    link_.bind(source, column);
+    lineEdit()->setMaxLength(link_.maxLength() > 0 ? link_.maxLength() : 32767);
 }
 
 void DBComboBox::choose(int index) {

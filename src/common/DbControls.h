@@ -32,6 +32,8 @@ public:
     const QString& columnName() const { return column_; }
     // -1 when the cursor is closed or does not have the column.
     int column() const;
+    // The most characters the column holds (text(n)); 0 for a column without a limit.
+    int maxLength() const;
     QString fieldText() const;
     bool canModify() const;
     // Starts an edit of the row (a new row on an empty cursor) unless one is pending.
@@ -68,7 +70,8 @@ class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget* parent = nullptr);
-    void bind(store::DataSource* source, const QString& column) { link_.bind(source, column); }
+    // Binds the box; it then takes no more characters than its column holds.
+    void bind(store::DataSource* source, const QString& column);
     FieldLink& link() { return link_; }
     bool isModified() const { return link_.modified; }
 
@@ -125,7 +128,7 @@ class DBComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DBComboBox(QWidget* parent = nullptr);
-    void bind(store::DataSource* source, const QString& column) { link_.bind(source, column); }
+    void bind(store::DataSource* source, const QString& column);
     FieldLink& link() { return link_; }
     // Chooses an item as the user does.
     void choose(int index);
