@@ -15,6 +15,7 @@
 //   dump                       print every table's rows and every named control's text
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
 //   windows                    print the visible windows and the modal one, if any
+//   screenshot W FILE.png      save the window's image as it is drawn now
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened.
@@ -280,6 +281,11 @@ private:
             inspect(target);
         } else if (verb == QLatin1String("windows")) {
             listWindows();
+        } else if (verb == QLatin1String("screenshot")) {
+            QWidget* w = window(target);
+            if (argument.isEmpty() || !w->grab().save(argument))
+                fail(QStringLiteral("não foi possível gravar a imagem de %1 em '%2'").arg(target, argument));
+            emitLine(JsonObject().addText(QStringLiteral("screenshot"), argument).str());
         } else {
             fail(QStringLiteral("ação desconhecida: %1").arg(verb));
         }
