@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ pkg-config clang-format qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
+packages=(cmake make g++ pkg-config clang-format qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libsqlite3-dev libxlsxwriter-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core xvfb xauth
           unzip)
 missing=()
