@@ -470,8 +470,9 @@ private slots:
         QVERIFY(r.table(QStringLiteral("Consolidado")).isEmpty());
     }
 
-    // Saving a stratum that already has results rows updates them in place (the Indices row at the
-    // same stored position); a stratum without any gets a new pair. The needs boxes count every
+    // Saving a stratum that already has results rows updates them in place, each table's row found
+    // by its stratum number (the two tables need not hold their rows in the same order, nor the
+    // same strata); a stratum without a row in a table gets one. The needs boxes count every
     // stratum and sum their sample sizes; the plan is left on its last stratum.
     void savingUpdatesTheResultsRowsInPlace() {
         test::TempDatabase db;
@@ -483,8 +484,8 @@ private slots:
         // Saved earlier out of order; stratum 5 never saved.
         test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (1, 100), "
                                      "(3, 300), (2, 200), (4, 400)"));
-        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (1, 100), (3, "
-                                     "300), (2, 200), (4, 400)"));
+        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (3, 300), (1, "
+                                     "100), (4, 400)"));
         const QString toThird = QStringLiteral("click @SpBtnPlanAmostralPR\n"
                                                "click @SpBtnPlanAmostralProxR\n"
                                                "click @SpBtnPlanAmostralProxR\n");
@@ -505,14 +506,15 @@ private slots:
         const struct {
             const char* after;
             const char* results;
+            const char* indices;
             const char* count;
             const char* sum;
             const char* shown;
         } expected[] = {
-            {"saving a row not changed", "1:100 3:300 2:200 4:400", "", "", "1"},
-            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "5", "1626", "5"},
-            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "5", "1431", "5"},
-            {"stratum 5 saved", "1:100 3:231 2:200 4:400 5:167", "5", "1098", "5"},
+            {"saving a row not changed", "1:100 3:300 2:200 4:400", "3:300 1:100 4:400", "", "", "1"},
+            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "3:426 1:100 4:400", "5", "1626", "5"},
+            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "3:231 1:100 4:400", "5", "1431", "5"},
+            {"stratum 5 saved", "1:100 3:231 2:200 4:400 5:167", "3:231 1:100 4:400 5:167", "5", "1098", "5"},
         };
         for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
             const auto& e = expected[i];
@@ -521,7 +523,7 @@ private slots:
             QCOMPARE(where + QLatin1Char(' ') + programmed(rows(d, QStringLiteral("Consolidado"))),
                      where + QLatin1Char(' ') + QLatin1String(e.results));
             QCOMPARE(where + QLatin1Char(' ') + programmed(rows(d, QStringLiteral("Indices"))),
-                     where + QLatin1Char(' ') + QLatin1String(e.results));
+                     where + QLatin1Char(' ') + QLatin1String(e.indices));
             QCOMPARE(where + QLatin1Char(' ') + workWindowText(d, QStringLiteral("DBEdit1")),
                      where + QLatin1Char(' ') + QLatin1String(e.count));
             QCOMPARE(where + QLatin1Char(' ') + workWindowText(d, QStringLiteral("DBEdit2")),
@@ -533,6 +535,36 @@ private slots:
         QCOMPARE(strata(r.table(QStringLiteral("PlanoAmostral"))),
                  QStringLiteral("3509502/1/-/100 3509502/2/-/200 3509502/3/3000/231 3509502/4/-/400 "
                                 "3509502/5/500/167"));
+    }
+
+    // A stratum and its result rows are stored together or not at all: when one step is refused,
+    // nothing is stored, the error is shown and the stratum stays pending for another try.
+    void aRefusedSaveStoresNothing() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON Indices BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("click @SpBtnPlanAmostralNovo\n") +
+            typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("2")) +
+            QStringLiteral("answer ok\n"
+                           "click @SpBtnPlanAmostralGravar\n"
+                           "dump\n"
+                           "answer ok\n"
+                           "click @SpBtnPlanAmostralGravar\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QStringList dialogs = r.dialogLines();
+        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(dialogs[1], QStringLiteral("error|Erro|disco cheio"));
+        QCOMPARE(dialogs[2], QStringLiteral("error|Erro|disco cheio"));
+        for (const char* table : {"PlanoAmostral", "Consolidado", "Indices", "Necessidades"})
+            QVERIFY2(r.table(QLatin1String(table)).isEmpty(), table);
+        const QJsonObject d = r.lastDump();
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEditEstratoPA")), QStringLiteral("1"));
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEditNumImvEstrato")), QStringLiteral("10000"));
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEditIntervaloQuart")), QStringLiteral("4,65116"));
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEdit1")), QString());
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEdit2")), QString());
     }
 
     // The browse buttons enable and disable each other by where the move ended; the start block

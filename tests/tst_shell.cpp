@@ -180,6 +180,7 @@ inspect TFormCadastro.DBLookupComboBoxMun
 choose TFormCadastro.DBLookupComboBoxMun Campinas
 choose TFormCadastro.DBLookupComboBoxUF SP
 inspect TFormCadastro.DBLookupComboBoxMun
+choose TFormCadastro.DBLookupComboBoxMun Campinas
 click TFormCadastro.SpBtnSairCad
 dump
 click TFormDadosGerais.SpBtnEditarCadastro
@@ -198,7 +199,8 @@ inspect TFormCadastro.DBLookupComboBoxMun
     }
 
     // Limpar clears what the user chose and typed but the year; the row is neither stored nor
-    // removed, and the cleared boxes reach a row being edited at the next Gravar.
+    // removed. A registration left without a municipality is not stored: Gravar says what is
+    // missing and the row stays pending, to be completed.
     void limparKeepsTheYear() {
         test::TempDatabase db;
         const auto run = test::replay(kRegister + QStringLiteral(R"(
@@ -206,6 +208,13 @@ type TFormCadastro.DBComboBox1 2009
 click TFormCadastro.SpBtnLimpar
 inspect TFormCadastro.DBLookupComboBoxMun
 dump
+answer ok
+click TFormCadastro.SpBtnGravarCad
+choose TFormCadastro.DBLookupComboBoxUF RJ
+answer ok
+click TFormCadastro.SpBtnSairCad
+windows
+choose TFormCadastro.DBLookupComboBoxMun Niterói
 click TFormCadastro.SpBtnGravarCad
 dump
 )"));
@@ -221,13 +230,77 @@ dump
         QCOMPARE(controls["TFormCadastro.DBComboBox1"].toString(), QStringLiteral("2009"));
         QCOMPARE(run.inspected(QStringLiteral("TFormCadastro.DBLookupComboBoxMun"))["enabled"].toBool(),
                  false);
-
+        QCOMPARE(run.dialogLines(),
+                 QStringList({QStringLiteral("information|Korva|O cadastro não foi gravado: escolha a UF e "
+                                             "o município."),
+                              QStringLiteral("information|Korva|O cadastro não foi gravado: escolha o "
+                                             "município.")}));
+        // Fechar refused too: the window stays open, the work window is not shown.
+        QCOMPARE(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormCadastro")}));
         const QJsonObject row = cadastroRow(run);
         QCOMPARE(row["Ano"].toString(), QStringLiteral("2009"));
-        QVERIFY2(row["Municipio"].toString().isEmpty() && row["CodigoMunicipio"].isNull() &&
-                     row["TotalDeImoveisNoMunicipio"].isNull() &&
-                     row["PeriodoDeExecucao"].toString().isEmpty(),
-                 qPrintable(run.transcript()));
+        QCOMPARE(row["Municipio"].toString(), QStringLiteral("Niterói"));
+        QCOMPARE(row["CodigoMunicipio"].toInt(), 3303302);
+        QVERIFY(row["TotalDeImoveisNoMunicipio"].isNull());
+    }
+
+    // Registered means stored: "Entrar" keeps opening the registration while a new registration is
+    // only being typed, and an empty registration is never stored.
+    void entrarNeedsAStoredRegistration() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+answer yes
+click TFormPrincipal.SpeedButton1
+click TFormPrincipal.SpBtnEntrar
+choose TFormCadastro.DBLookupComboBoxUF SP
+close TFormCadastro
+click TFormPrincipal.SpBtnEntrar
+windows
+close TFormCadastro
+answer yes
+click TFormPrincipal.SpeedButton1
+)") + kRegister + QStringLiteral(R"(
+click TFormCadastro.SpBtnSairCad
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormCadastro.SpBtnLimpar
+answer ok
+click TFormCadastro.SpBtnSairCad
+windows
+dump
+)"));
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        const auto windows = run.withKey(QStringLiteral("windows"));
+        QCOMPARE(windows[0]["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormCadastro")}));
+        QVERIFY(windows[1]["windows"].toArray().contains(QStringLiteral("TFormCadastro")));
+        QVERIFY(run.dialogLines().last().contains(QStringLiteral("O cadastro não foi gravado")));
+        QCOMPARE(run.table(QStringLiteral("Cadastro")).size(), 1);
+        QCOMPARE(cadastroRow(run)["Municipio"].toString(), QStringLiteral("Campinas"));
+    }
+
+    // The database serves one municipality at a time: registering another municipality carries the
+    // strata along, so they stay visible and counted.
+    void anotherMunicipalityCarriesTheStrata() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+choose TFormCadastro.DBLookupComboBoxUF RJ
+choose TFormCadastro.DBLookupComboBoxMun Niterói
+click TFormCadastro.SpBtnGravarCad
+inspect TFormDadosGerais.DBEditEstratoPA
+dump
+)"));
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        const QJsonArray plan = run.table(QStringLiteral("PlanoAmostral"));
+        QCOMPARE(plan.size(), 2);
+        for (const auto& row : plan)
+            QCOMPARE(row[QStringLiteral("CodigoMunicipio")].toInt(), 3303302);
+        QCOMPARE(run.inspected(QStringLiteral("TFormDadosGerais.DBEditEstratoPA"))["text"].toString(),
+                 QStringLiteral("1"));
     }
 
     void limparOnAStoredRowStoresNothing() {

@@ -341,6 +341,11 @@ void DBLookupComboBox::setKeyValue(const QString& key) {
     setCurrentIndex(key.isEmpty() ? -1 : findText(key, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void DBLookupComboBox::clearChoice() {
+    setKeyValue(QString());
+    link_.modified = true;
+}
+
 void DBLookupComboBox::choose(int index) {
     if (index < 0 || index >= count())
         return;

@@ -153,6 +153,8 @@ public:
     void setListSource(store::DataSource* list, const QString& keyColumn);
     // Shows the entry of this key, or no choice when none matches; the data column is not written.
     void setKeyValue(const QString& key);
+    // Shows no choice, as a change of the control: the empty key reaches a pending row.
+    void clearChoice();
     QString keyValue() const { return currentIndex() < 0 ? QString() : currentText(); }
     void choose(int index);
 

@@ -6,7 +6,12 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "common/KorvaError.h"
 #include "store/DataModule.h"
+#include "store/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QShowEvent>
 
@@ -124,7 +129,8 @@ void TFormCadastro::SpBtnGravarCadClick() {
     store::Cursor* cadastro = dm().ADOTableCadastro;
     if (cadastro->isEmpty() || !cadastro->isEditing())
         return;
-    cadastro->post();
+    if (!storeRegistration())
+        return;
     cadastro->close();
     cadastro->open();
     forms().FormPrincipal->Label5->setText(DBEditMun->text() + QStringLiteral(" - ") +
@@ -137,14 +143,49 @@ void TFormCadastro::SpBtnSairCadClick() {
         close();
         return;
     }
-    cadastro->post();
+    if (!storeRegistration())
+        return;
     close();
     look::showWindow(forms().FormDadosGerais);
 }
 
+// Stores the pending registration, unless it lacks what identifies the municipality: then it says
+// what is missing, the row stays pending and false is returned. The database serves one
+// municipality at a time, so the strata follow the registration to the municipality it names now.
+bool TFormCadastro::storeRegistration() {
+    store::TDataModule1& d = dm();
+    store::Cursor* cadastro = d.ADOTableCadastro;
+    cadastro->updateRecord();
+    QStringList missing;
+    if (cadastro->asText("UF").trimmed().isEmpty())
+        missing << QStringLiteral("a UF");
+    if (cadastro->asText("Municipio").trimmed().isEmpty())
+        missing << QStringLiteral("o município");
+    else if (cadastro->isNull("CodigoMunicipio"))
+        missing << QStringLiteral("o código do município");
+    if (!missing.isEmpty()) {
+        dialogs().information(QStringLiteral("O cadastro não foi gravado: escolha %1.")
+                                  .arg(missing.join(QStringLiteral(" e "))));
+        return false;
+    }
+    const long long code = cadastro->asInteger("CodigoMunicipio");
+    store::Transaction transaction(*d.ADOConnection1, {cadastro});
+    d.ADOTablePlanoAmostral->finish();
+    QSqlQuery move(d.ADOConnection1->database());
+    move.prepare(
+        QStringLiteral("UPDATE PlanoAmostral SET CodigoMunicipio = ? WHERE CodigoMunicipio IS NOT ?"));
+    move.addBindValue(code);
+    move.addBindValue(code);
+    if (!move.exec())
+        throw KorvaError(store::Connection::reason(move.lastError()));
+    cadastro->post();
+    transaction.commit();
+    return true;
+}
+
 void TFormCadastro::SpBtnLimparClick() {
-    DBLookupComboBoxUF->setKeyValue(QString());
-    DBLookupComboBoxMun->setKeyValue(QString());
+    DBLookupComboBoxUF->clearChoice();
+    DBLookupComboBoxMun->clearChoice();
     DBLookupComboBoxMun->setEnabled(false);
     DBEditMun->setText(QString());
     DBEditCodMun->setText(QString());

@@ -35,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    bool storeRegistration();
 };
 
 } // namespace korva

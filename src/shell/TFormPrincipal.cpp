@@ -106,7 +106,8 @@ void TFormPrincipal::FormShow() {
 }
 
 void TFormPrincipal::SpBtnEntrarClick() {
-    if (dm().ADOTableCadastro->isEmpty())
+    // Registered means stored: a registration still being typed does not open the work.
+    if (dm().ADOTableCadastro->rowCount() == 0)
         look::showWindow(forms().FormCadastro);
     else
         look::showWindow(forms().FormDadosGerais);

@@ -15,6 +15,8 @@ void Transaction::remember(Cursor* cursor) {
     for (const auto& [c, s] : saved_)
         if (c == cursor)
             return;
+    // Texts typed or set into bound controls belong to the pending row being remembered.
+    cursor->updateRecord();
     saved_.append({cursor, cursor->snapshot()});
     for (Cursor* detail : cursor->details())
         remember(detail);

@@ -11,7 +11,8 @@ namespace korva::store {
 class Connection;
 
 // Rows that only make sense together are stored as one: all or nothing. The guard begins a
-// transaction and remembers the cursors named (and their detail cursors) as they stand; unless
+// transaction and remembers the cursors named (and their detail cursors) as they stand, texts of
+// their bound controls included; unless
 // commit() is reached, leaving the scope rolls the database back and puts every one of those
 // cursors back exactly as it was, pending rows still pending.
 class Transaction {
