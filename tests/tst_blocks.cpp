@@ -243,6 +243,34 @@ private slots:
                  QStringList{QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/3/") + picked});
     }
 
+    // Every box takes at most what its column holds, so a slip of the finger cannot make the
+    // program pick blocks for millions of blocks; a stratum with a negative interval stops the
+    // calculation with a message instead of running forever.
+    void boxesTakeWhatTheirColumnsHold() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(
+            QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, -10, 5, 10, -1, -10, 100, "
+                           "-1, 1)"));
+        const auto r = test::replayInWorkWindow(QStringLiteral("click @SpBtnPlanAmostralPR\n"
+                                                               "click @TabSheetDefQuart\n"
+                                                               "click @SpBtnDefQuartNovo\n"
+                                                               "type @DBEditBairro %1\n"
+                                                               "type @DBEditQuart 99999999\n"
+                                                               "answer ok\n"
+                                                               "click @SpBtnCalculoQuart\n"
+                                                               "dump\n")
+                                                    .arg(QString(40, QLatin1Char('b'))));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QJsonObject d = r.lastDump();
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEditQuart")), QStringLiteral("99999"));
+        QCOMPARE(workWindowText(d, QStringLiteral("DBEditBairro")), QString(35, QLatin1Char('b')));
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "error|Erro|O intervalo de quarteirões do estrato (-1) não é positivo: "
+                                      "calcule o estrato de novo no Plano amostral.")});
+        QVERIFY(r.table(QStringLiteral("DefinicaoQuart")).isEmpty());
+    }
+
     // A stratum without block definitions: typing the blocks starts its first row.
     void typingBlocksStartsTheFirstRow() {
         test::TempDatabase db;

@@ -188,6 +188,33 @@ private slots:
         }
         QCOMPARE(*d.observation, QStringLiteral("Quarteirões a trabalhar"));
     }
+
+    // Every loop a typed number drives ends: an interval that is not positive (a stratum stored
+    // with negative counts) or a list beyond any neighbourhood's size stops with a message.
+    void picksAreBounded_data() {
+        QTest::addColumn<QStringList>("input"); // start, carry, blocks, interval, list
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative interval") << QStringList{"1", "1", "20", "-1", ""}
+                                           << "O intervalo de quarteirões do estrato (-1) não é positivo";
+        QTest::newRow("zero interval") << QStringList{"1", "1", "20", "0,000001", ""} << "não é positivo";
+        QTest::newRow("typed start, negative interval")
+            << QStringList{"1", "1", "20", "-4", "3"} << "não é positivo";
+        QTest::newRow("huge count") << QStringList{"1", "1", "99999", "0,5", ""} << "passaria de 100000";
+        QTest::newRow("typed start, huge count")
+            << QStringList{"1", "1", "9e99", "4,65116", "3"} << "passaria de 100000";
+    }
+    void picksAreBounded() {
+        QFETCH(QStringList, input);
+        QFETCH(QString, message);
+        PickResult r;
+        try {
+            pickBlocks({input[0], input[1], input[2], input[3], input[4]}, r);
+            QFAIL("no error");
+        } catch (const KorvaError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QVERIFY(!r.count);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSampling)

@@ -1,5 +1,6 @@
 #include "BlockSelection.h"
 
+#include "common/KorvaError.h"
 #include "common/NumberText.h"
 
 #include <cmath>
@@ -21,6 +22,25 @@ namespace {
 
 const QString separator = QString::fromLatin1(kSeparator);
 
+// No neighbourhood has anywhere near this many blocks to work; more means a wrong interval or count.
+constexpr long double kMostPicks = 100000;
+
+// The stratum's interval at five decimals. Every pick moves on by it, so it must be positive, and
+// the picks from `start` to `blocks` must stay a list a field team can work.
+long double checkedInterval(const QString& text, long double start, long double blocks) {
+    const long double interval = parseFloat(fixed(parseFloat(text), 5));
+    if (!(interval > 0))
+        throw KorvaError(QStringLiteral("O intervalo de quarteirões do estrato (%1) não é positivo: calcule "
+                                        "o estrato de novo no Plano amostral.")
+                             .arg(text));
+    if ((blocks - start) / interval > kMostPicks)
+        throw KorvaError(QStringLiteral("A lista passaria de %1 quarteirões: confira o número de quarteirões "
+                                        "do bairro e o intervalo do estrato (%2).")
+                             .arg(static_cast<long long>(kMostPicks))
+                             .arg(text));
+    return interval;
+}
+
 // The usual path: the list starts at the carry (or at 1 when the plan has no start block).
 void fromCarry(const PickInput& in, PickResult& out) {
     out.list = parseFloat(in.startBlock) >= 1 ? in.carry : QStringLiteral("1");
@@ -33,7 +53,7 @@ void fromCarry(const PickInput& in, PickResult& out) {
         return;
     }
     out.observation = toWork();
-    const long double interval = parseFloat(fixed(parseFloat(in.interval), 5));
+    const long double interval = checkedInterval(in.interval, parseFloat(*out.list), b);
     double q = static_cast<double>(parseFloat(*out.list));
     QString text = *out.list;
     int count = 0;
@@ -52,7 +72,7 @@ void fromCarry(const PickInput& in, PickResult& out) {
 // A start typed into the list by hand: fractional positions keep their decimals, the carry stays.
 void fromTypedStart(const PickInput& in, PickResult& out) {
     out.observation = toWork();
-    const long double interval = parseFloat(fixed(parseFloat(in.interval), 5));
+    const long double interval = checkedInterval(in.interval, parseFloat(in.list), parseFloat(in.blocks));
     double q = static_cast<double>(parseFloat(in.list));
     QString text = in.list;
     int count = 0;
