@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
@@ -247,6 +248,36 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(exited.count(), 1);
         QCOMPARE(cadastro()->asText("Municipio"), QStringLiteral("Campinas"));
+    }
+
+    // Choosing another tab of the window leaves the box under the focus at once, also when the
+    // focus had slipped away without leaving (the tab is clicked before the window is active
+    // again); closing the window is no leaving.
+    void anotherTabIsLeaving() {
+        open();
+        QTabWidget tabs;
+        auto* first = new QWidget;
+        auto* second = new QWidget;
+        tabs.addTab(first, QStringLiteral("um"));
+        tabs.addTab(second, QStringLiteral("dois"));
+        auto* box = new DBEdit(first);
+        box->bind(dm->DataSourceCadastro, QStringLiteral("Municipio"));
+        new QLineEdit(second);
+        tabs.show();
+        activate(&tabs);
+        QSignalSpy exited(box, &DBEdit::exited);
+        typeInto(box, QStringLiteral("Campinas"));
+        activate(other.get());
+        tabs.setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(exited.count(), 1);
+        QCOMPARE(cadastro()->asText("Municipio"), QStringLiteral("Campinas"));
+
+        tabs.setCurrentIndex(0);
+        typeInto(box, QStringLiteral("Valinhos"));
+        tabs.hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(exited.count(), 1);
     }
 
     void numericColumnsRefuseLetters() {

@@ -128,6 +128,23 @@ bool isExitReason(Qt::FocusReason reason) {
 
 } // namespace
 
+// ---- LeaveTracker
+
+bool LeaveTracker::leftByFocus(Qt::FocusReason reason) {
+    if (!inside_ || !isExitReason(reason))
+        return false;
+    inside_ = false;
+    return true;
+}
+
+bool LeaveTracker::leftByHiding(const QWidget* control) {
+    // Hidden with its window (the window closed): not left, the focus comes back with the window.
+    if (!inside_ || !control->window()->isVisible())
+        return false;
+    inside_ = false;
+    return true;
+}
+
 // ---- DBEdit
 
 DBEdit::DBEdit(QWidget* parent)
@@ -168,9 +185,20 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
     QLineEdit::keyPressEvent(e);
 }
 
+void DBEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    leave_.entered();
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (isExitReason(e->reason()))
+    if (leave_.leftByFocus(e->reason()))
+        QMetaObject::invokeMethod(this, &DBEdit::doExit, Qt::QueuedConnection);
+}
+
+void DBEdit::hideEvent(QHideEvent* e) {
+    QLineEdit::hideEvent(e);
+    if (leave_.leftByHiding(this))
         QMetaObject::invokeMethod(this, &DBEdit::doExit, Qt::QueuedConnection);
 }
 
@@ -208,16 +236,26 @@ void DBMemo::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
+void DBMemo::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    leave_.entered();
+}
+
 void DBMemo::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
-    if (isExitReason(e->reason()))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (runHandler([this] { link_.push(); }))
-                    emit exited();
-            },
-            Qt::QueuedConnection);
+    if (leave_.leftByFocus(e->reason()))
+        QMetaObject::invokeMethod(this, &DBMemo::doExit, Qt::QueuedConnection);
+}
+
+void DBMemo::hideEvent(QHideEvent* e) {
+    QPlainTextEdit::hideEvent(e);
+    if (leave_.leftByHiding(this))
+        QMetaObject::invokeMethod(this, &DBMemo::doExit, Qt::QueuedConnection);
+}
+
+void DBMemo::doExit() {
+    if (runHandler([this] { link_.push(); }))
+        emit exited();
 }
 
 // ---- DBComboBox
@@ -259,9 +297,21 @@ void DBComboBox::keyPressEvent(QKeyEvent* e) {
     QComboBox::keyPressEvent(e);
 }
 
+void DBComboBox::focusInEvent(QFocusEvent* e) {
+    QComboBox::focusInEvent(e);
+    leave_.entered();
+}
+
 void DBComboBox::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
-    if (isExitReason(e->reason()))
+    if (leave_.leftByFocus(e->reason()))
+        QMetaObject::invokeMethod(
+            this, [this] { runHandler([this] { link_.push(); }); }, Qt::QueuedConnection);
+}
+
+void DBComboBox::hideEvent(QHideEvent* e) {
+    QComboBox::hideEvent(e);
+    if (leave_.leftByHiding(this))
         QMetaObject::invokeMethod(
             this, [this] { runHandler([this] { link_.push(); }); }, Qt::QueuedConnection);
 }

@@ -65,6 +65,19 @@ private:
     bool reloading_ = false;
 };
 
+// Tells when the user leaves a control: the focus moves to another control of the same window, or
+// the control is hidden under the focus because another tab of its window was chosen. A dialog or
+// another window taking the focus is no leaving. Each entering is left once.
+class LeaveTracker {
+public:
+    void entered() { inside_ = true; }
+    bool leftByFocus(Qt::FocusReason reason);
+    bool leftByHiding(const QWidget* control);
+
+private:
+    bool inside_ = false;
+};
+
 // Single-line box bound to a column.
 class DBEdit : public QLineEdit {
     Q_OBJECT
@@ -84,11 +97,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void doExit();
     FieldLink link_;
+    LeaveTracker leave_;
 };
 
 // Display-only text bound to a column.
@@ -117,10 +133,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void doExit();
     FieldLink link_;
+    LeaveTracker leave_;
 };
 
 // Drop-down list of fixed items that also accepts typed text, bound to a column.
@@ -135,10 +155,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     FieldLink link_;
+    LeaveTracker leave_;
 };
 
 // Drop-down list fed by a list cursor (key and display column alike). Choosing an entry writes

@@ -44,6 +44,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextStream>
@@ -298,7 +299,15 @@ private:
             if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
                 if (!reachable(path, tabs))
                     return;
-                tabs->setCurrentWidget(c);
+                // A click on the tab, as the user makes it.
+                const int index = tabs->indexOf(c);
+                if (QApplication::activeWindow() != tabs->window()) {
+                    tabs->window()->activateWindow();
+                    flush();
+                }
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+                if (tabs->currentIndex() != index)
+                    fail(QStringLiteral("a aba %1 não foi escolhida").arg(path));
                 return;
             }
         }
