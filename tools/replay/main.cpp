@@ -305,7 +305,8 @@ private:
                     tabs->window()->activateWindow();
                     flush();
                 }
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(index).center());
                 if (tabs->currentIndex() != index)
                     fail(QStringLiteral("a aba %1 não foi escolhida").arg(path));
                 return;
