@@ -45,6 +45,8 @@ public:
     void reload();
     // Writes the control's text into the pending row if it changed.
     void push();
+    // True while the control shows the field's text anew (a load, not a change of the control).
+    bool reloading() const { return reloading_; }
     // The control's text changed; a change while reloading is no change.
     void changed() {
         if (!reloading_)

@@ -6,6 +6,7 @@
 #include "TFormDadosGerais.h"
 #include "common/Controls.h"
 #include "common/Handler.h"
+#include "needs/NecessidadesPage.h"
 #include "store/DataModule.h"
 
 #include <QApplication>
@@ -13,6 +14,17 @@
 #include <QStatusBar>
 
 namespace korva {
+
+namespace {
+
+// Planning typed on the needs tab and not yet saved is stored when the program ends; a failure is
+// shown and the program ends all the same.
+void storeBeforeEnd() {
+    if (TFormDadosGerais* work = forms().FormDadosGerais)
+        runHandler([work] { work->necessidades->storePending(); });
+}
+
+} // namespace
 
 TFormPrincipal::TFormPrincipal() {
     setObjectName(QStringLiteral("TFormPrincipal"));
@@ -97,6 +109,7 @@ void TFormPrincipal::showEvent(QShowEvent* event) {
 
 void TFormPrincipal::closeEvent(QCloseEvent* event) {
     event->accept();
+    storeBeforeEnd();
     QCoreApplication::quit();
 }
 
@@ -147,6 +160,7 @@ void TFormPrincipal::SpeedButton1Click() {
 }
 
 void TFormPrincipal::SpBtnEncerrarClick() {
+    storeBeforeEnd();
     QCoreApplication::quit();
 }
 
