@@ -193,16 +193,22 @@ void DBEdit::focusInEvent(QFocusEvent* e) {
 void DBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (leave_.leftByFocus(e->reason()))
-        QMetaObject::invokeMethod(this, &DBEdit::doExit, Qt::QueuedConnection);
+        leave();
 }
 
 void DBEdit::hideEvent(QHideEvent* e) {
     QLineEdit::hideEvent(e);
     if (leave_.leftByHiding(this))
-        QMetaObject::invokeMethod(this, &DBEdit::doExit, Qt::QueuedConnection);
+        leave();
+}
+
+void DBEdit::leave() {
+    exitPending_ = true;
+    QMetaObject::invokeMethod(this, &DBEdit::doExit, Qt::QueuedConnection);
 }
 
 void DBEdit::doExit() {
+    exitPending_ = false;
     if (!runHandler([this] { link_.push(); })) {
         setFocus(Qt::OtherFocusReason);
         selectAll();

@@ -89,6 +89,8 @@ public:
     void bind(store::DataSource* source, const QString& column);
     FieldLink& link() { return link_; }
     bool isModified() const { return link_.modified; }
+    // The box was left and its exit handler has not run yet (it runs once the event loop turns).
+    bool exitPending() const { return exitPending_; }
 
 signals:
     // Focus moved to another control of the same window, after the text reached the row.
@@ -104,9 +106,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void leave();
     void doExit();
     FieldLink link_;
     LeaveTracker leave_;
+    bool exitPending_ = false;
 };
 
 // Display-only text bound to a column.

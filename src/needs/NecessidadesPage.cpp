@@ -61,13 +61,6 @@ bool isCharacterKey(const QKeyEvent* e) {
     return !t.isEmpty() && t[0].isPrint();
 }
 
-// Leaving a box for another control of the window runs the box's exit (not so when another window
-// or a menu takes the focus).
-bool isExitReason(Qt::FocusReason reason) {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-           reason != Qt::MenuBarFocusReason;
-}
-
 } // namespace
 
 NecessidadesPage::NecessidadesPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
@@ -170,13 +163,6 @@ bool NecessidadesPage::eventFilter(QObject* watched, QEvent* event) {
         runHandler([this] { DBEdit7KeyPress(); });
         return true;
     }
-    if (event->type() == QEvent::FocusOut && !box->isReadOnly() &&
-        isExitReason(static_cast<QFocusEvent*>(event)->reason())) {
-        // The box's exit runs once the event loop turns; until then a save finds it pending.
-        exitPending_ = box;
-        QMetaObject::invokeMethod(
-            this, [this] { exitPending_ = nullptr; }, Qt::QueuedConnection);
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -224,7 +210,7 @@ void NecessidadesPage::storePending() {
             box->link().push();
         } catch (const KorvaError&) {
             reveal(box);
-            if (box == exitPending_)
+            if (box->exitPending())
                 return; // its own exit shows the message
             throw;
         }

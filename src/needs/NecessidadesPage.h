@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <initializer_list>
 #include <utility>
 
@@ -69,7 +68,6 @@ private:
     QList<DBEdit*> results_; // DBEdit7 ... DBEdit14
     QWidget* shownSheet_ = nullptr;
     // The box whose exit is under way: it reports a text that is no number itself.
-    QPointer<DBEdit> exitPending_;
 };
 
 } // namespace korva

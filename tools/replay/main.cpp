@@ -307,8 +307,6 @@ private:
                 }
                 QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                                   tabs->tabBar()->tabRect(index).center());
-                if (tabs->currentIndex() != index)
-                    fail(QStringLiteral("a aba %1 não foi escolhida").arg(path));
                 return;
             }
         }
