@@ -1,8 +1,13 @@
 #include "Controls.h"
 
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <thread>
 
 namespace korva {
 
@@ -13,12 +18,20 @@ SpeedButton::SpeedButton(QWidget* parent, const QString& objectName, const QStri
     setText(caption);
     setFocusPolicy(Qt::NoFocus);
     if (!icon.isEmpty()) {
-        setIcon(look::icon(icon));
+        iconName_ = icon;
         setIconSize(QSize(24, 24));
         setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     } else {
         setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
+}
+
+void SpeedButton::showEvent(QShowEvent* event) {
+    if (!iconName_.isEmpty()) {
+        setIcon(look::icon(iconName_));
+        iconName_.clear();
+    }
+    QToolButton::showEvent(event);
 }
 
 LinkLabel::LinkLabel(QWidget* parent, const QString& objectName, const QString& text) : QLabel(text, parent) {
@@ -33,6 +46,61 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 namespace look {
+
+namespace {
+
+class SizeOnShow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            auto* widget = static_cast<QWidget*>(watched);
+            if (!widget->testAttribute(Qt::WA_Resized))
+                widget->adjustSize();
+        }
+        return false;
+    }
+};
+
+struct Background {
+    std::thread thread;
+    QHash<QString, QImage> pictures; // written by the thread, read after it ended
+};
+
+Background& background() {
+    static Background b;
+    return b;
+}
+
+QString picturePath(const QString& name) {
+    return QStringLiteral(":/images/%1.png").arg(name);
+}
+
+} // namespace
+
+void sizeOnShow(QWidget* widget) {
+    static SizeOnShow filter;
+    widget->installEventFilter(&filter);
+}
+
+void prepareInBackground(const QStringList& pictures) {
+    Background& b = background();
+    if (b.thread.joinable())
+        return;
+    for (const QString& name : pictures)
+        b.pictures.insert(name, QImage());
+    b.thread = std::thread([&b] {
+        QFontDatabase::families(); // the font database is thread-safe
+        for (auto it = b.pictures.begin(); it != b.pictures.end(); ++it)
+            it.value() = QImage(picturePath(it.key()));
+    });
+}
+
+void finishBackground() {
+    Background& b = background();
+    if (b.thread.joinable())
+        b.thread.join();
+}
 
 QColor moneyGreen() {
     return QColor(192, 220, 192);
@@ -78,8 +146,8 @@ void makeComputed(QLineEdit* box) {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, const QFont& font) {
     auto* l = new QLabel(text, parent);
     l->setFont(font);
-    l->adjustSize();
     l->move(left, top);
+    sizeOnShow(l);
     return l;
 }
 
@@ -104,7 +172,14 @@ QIcon icon(const QString& name) {
 }
 
 QPixmap picture(const QString& name) {
-    return QPixmap(QStringLiteral(":/images/%1.png").arg(name));
+    Background& b = background();
+    if (b.pictures.contains(name)) {
+        finishBackground();
+        const QImage image = b.pictures.take(name);
+        if (!image.isNull())
+            return QPixmap::fromImage(image);
+    }
+    return QPixmap(picturePath(name));
 }
 
 } // namespace look

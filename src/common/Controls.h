@@ -14,6 +14,13 @@ class SpeedButton : public QToolButton {
     Q_OBJECT
 public:
     SpeedButton(QWidget* parent, const QString& objectName, const QString& caption, const QString& icon = {});
+
+protected:
+    // The picture is loaded when the button is first shown, not when its window is built.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString iconName_;
 };
 
 // A label that acts on a click (hand cursor).
@@ -40,15 +47,24 @@ void setBackground(QWidget* widget, const QColor& colour);
 void setTextColour(QWidget* widget, const QColor& colour);
 // Read-only computed box: teal with white bold text.
 void makeComputed(QLineEdit* box);
-// A label at (left, top), sized to its text.
+// A label at (left, top), sized to its text when first shown.
 QLabel* label(QWidget* parent, const QString& text, int left, int top, const QFont& font = tahoma(8));
+// Sizes the widget to its contents when it is first shown, unless it was given a size: measuring
+// text loads fonts, which windows created hidden at start-up need not do before they are shown.
+void sizeOnShow(QWidget* widget);
 QIcon icon(const QString& name);
 // Shows a modeless window, or brings it to the front when it is already visible.
 void showWindow(QWidget* window);
 // A top-level window: name, caption, client size and background.
 void setupWindow(QWidget* window, const QString& objectName, const QString& caption, int width, int height,
                  const QColor& background);
+// A picture of the program (resources/images/NAME.png).
 QPixmap picture(const QString& name);
+// Loads the font list and decodes these pictures on a second thread, while the windows and the
+// data module are built; picture() of one of them waits for that thread. finishBackground() waits
+// for it too (before the program ends).
+void prepareInBackground(const QStringList& pictures);
+void finishBackground();
 
 } // namespace look
 

@@ -5,6 +5,7 @@
 #include "TFormCadastro.h"
 #include "TFormDadosGerais.h"
 #include "TFormPrincipal.h"
+#include "common/Controls.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
 #include "results/TFormEstatistica.h"
@@ -56,6 +57,8 @@ void Application::prepare(QApplication& app) {
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Lucida Sans"), QStringLiteral("DejaVu Sans"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // What the main window shows first is made ready beside the building of the windows.
+    look::prepareInBackground({QStringLiteral("banner"), QStringLiteral("logo"), QStringLiteral("larva")});
     app.setWindowIcon(QIcon(QStringLiteral(":/images/korva.png")));
 }
 
@@ -103,6 +106,7 @@ QList<QWidget*> Application::windows() const {
 }
 
 void Application::destroy() {
+    look::finishBackground();
     // Windows hold links to the cursors: they go before the data module.
     Forms& f = theForms;
     delete f.FormAjuda;

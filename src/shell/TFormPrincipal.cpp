@@ -35,12 +35,10 @@ TFormPrincipal::TFormPrincipal() {
 
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Image1"));
-    banner->setPixmap(look::picture(QStringLiteral("banner")));
     banner->setScaledContents(true);
     banner->setGeometry(8, 0, 731, 50);
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("Image2"));
-    logo->setPixmap(look::picture(QStringLiteral("logo")));
     logo->setGeometry(9, 1, 134, 45);
 
     QFont titleFont(QStringLiteral("Lucida Sans"), 18);
@@ -56,12 +54,11 @@ TFormPrincipal::TFormPrincipal() {
     Label4 = new LinkLabel(this, QStringLiteral("Label4"), QStringLiteral("Créditos"));
     Label4->setFont(look::tahoma(10, true));
     look::setTextColour(Label4, QColor(0, 0, 128));
-    Label4->adjustSize();
+    look::sizeOnShow(Label4);
     Label4->move(656, 56);
 
     auto* larva = new QLabel(this);
     larva->setObjectName(QStringLiteral("Image3"));
-    larva->setPixmap(look::picture(QStringLiteral("larva")));
     larva->setScaledContents(true);
     larva->setGeometry(126, 104, 425, 238);
 
@@ -102,6 +99,14 @@ TFormPrincipal::TFormPrincipal() {
 }
 
 void TFormPrincipal::showEvent(QShowEvent* event) {
+    // The pictures are decoded beside the building of the windows; they are set when first needed.
+    if (!picturesShown_) {
+        picturesShown_ = true;
+        const std::pair<const char*, const char*> pictures[] = {
+            {"Image1", "banner"}, {"Image2", "logo"}, {"Image3", "larva"}};
+        for (const auto& [label, picture] : pictures)
+            findChild<QLabel*>(QLatin1String(label))->setPixmap(look::picture(QLatin1String(picture)));
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         runHandler([this] { FormShow(); });

@@ -31,6 +31,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool picturesShown_ = false;
 };
 
 } // namespace korva

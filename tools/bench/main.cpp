@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
@@ -149,16 +150,21 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Whole-process time of a program that starts, shows its first window and ends.
+// Time from launching a program to the end of its first window's first paint, as the program
+// itself reports it (the end of the process is not part of starting).
 double startTime(const QString& program) {
     std::vector<double> runs;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QProcess p;
-        QElapsedTimer t;
-        t.start();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const long long t0 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+        env.insert(QStringLiteral("KORVA_BENCH_T0"), QString::number(t0));
+        p.setProcessEnvironment(env);
         p.start(program, {});
         p.waitForFinished(30000);
-        runs.push_back(t.nsecsElapsed() / 1e6);
+        runs.push_back(QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble());
     }
     return median(runs);
 }

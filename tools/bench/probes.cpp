@@ -1,10 +1,14 @@
-// Start-up probes for korva-bench: each starts, shows its first window, and exits once the window
-// has been painted. Built the same way, so the pair compares Korva's start with Qt's floor.
+// Start-up probes for korva-bench: each starts, shows its first window, prints the time from its
+// launch (KORVA_BENCH_T0, steady-clock nanoseconds, set by the benchmark) to the end of the
+// window's first paint, and exits. Built the same way, so the pair compares Korva's start with
+// Qt's floor.
 
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -14,7 +18,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count();
+                const long long t0 = qEnvironmentVariable("KORVA_BENCH_T0").toLongLong();
+                std::printf("%.3f\n", (now - t0) / 1e6);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
