@@ -123,6 +123,15 @@ bool takesChar(store::ColumnType type, QChar ch) {
     return true;
 }
 
+bool& endingFlag() {
+    static bool ending = false;
+    return ending;
+}
+
+bool programEnding() {
+    return endingFlag();
+}
+
 // The editor of one cell: refuses characters its column cannot hold, and its first typed key
 // starts an edit of the row.
 class CellEditor : public QLineEdit {
@@ -152,6 +161,8 @@ private:
 };
 
 class CellDelegate : public QStyledItemDelegate {
+    static constexpr const char* kLoaded = "korvaLoaded";
+
 public:
     CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -174,9 +185,19 @@ public:
         return editor;
     }
 
+    // The editor shows the cell's text once, when it opens: a row redrawn while the cell is typed
+    // in (the first key starts the row's edit) must not replace what is being typed.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (editor->property(kLoaded).toBool())
+            return;
+        editor->setProperty(kLoaded, true);
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line || !line->isModified())
+        // At program end nothing pending is stored (the windows lose their focus as they go).
+        if (!line || !line->isModified() || programEnding())
             return;
         if (runHandler([&] { grid_->writeCell(index, line->text()); }))
             line->setModified(false);
@@ -202,6 +223,11 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new CursorModel(thi
     verticalHeader()->hide();
     connect(model_, &CursorModel::reloaded, this, &DBGrid::followCursor);
     model_->pushEditor = [this] { pushEditor(); };
+    static const bool watching = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { endingFlag() = true; });
+        return true;
+    }();
+    (void)watching;
 }
 
 void DBGrid::bind(store::DataSource* source, QList<GridColumn> columns) {
