@@ -245,7 +245,8 @@ void EntradaDadosPage::SpBtnCalculoConsolidadoClick() {
         shares->post();
     }
 
-    view->refresh();
+    if (view->isOpen())
+        view->refresh();
     if (shownRow > 0)
         consolidado->setRecNo(shownRow);
     transaction.commit();
