@@ -199,6 +199,26 @@ private slots:
         QVERIFY(r.windowVisible(QStringLiteral("TFormEstatistica")));
     }
 
+    // From the stratum save to the indices: the results grid shows the saved stratum at once.
+    void fromTheStratumSave() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto r = test::replayInWorkWindow(
+            "click @SpBtnPlanAmostralNovo\ntype @DBEditNumImvEstrato 10000\nleave @DBEditNumImvEstrato\n"
+            "type @DBEditNumQuartEstrato 400\nanswer text 2\nleave @DBEditNumQuartEstrato\n"
+            "click @SpBtnPlanAmostralGravar\n" +
+            kToResults + "inspect @DBGrid1\n" +
+            typeResults(0, QStringLiteral("400 1 2 0 0 3 0 0 0 0 0 0 0")) + kCalculate + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid1")))
+                     .value(0)
+                     .section(QLatin1Char(' '), 0, 1),
+                 QStringLiteral("1 431"));
+        QCOMPARE(columns(r.table(QStringLiteral("Consolidado")), kCompleted), QStringLiteral("1 3 0 3 OK !"));
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), kIndexColumns),
+                 QStringLiteral("1 431 400 0.3 0.5 0 0 7.2 0.8 0 0.8 0 100 0 0 0 0 0 0"));
+    }
+
     // Each stratum's indices land in the Indices row of the same stratum: the rows stand in
     // another order, one is missing, and a risk filter narrows the shared view during "Cálculo".
     void pairedByStratumUnderAFilter() {
