@@ -2,6 +2,8 @@
 // Run on demand; it is not a test.
 
 #include "common/ScriptedDialogs.h"
+#include "results/Consolidation.h"
+#include "results/EntradaDadosPage.h"
 #include "sampling/PlanoAmostralPage.h"
 #include "shell/Application.h"
 #include "shell/TFormDadosGerais.h"
@@ -228,6 +230,159 @@ double saveStratum(int strata) {
     return median(runs);
 }
 
+// A survey of `strata` strata with their field results typed in, as the results grid leaves them.
+void seedResults(int strata) {
+    sqlite3* db = openRaw();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 3500000, 'Janeiro', '2012')",
+                 nullptr, nullptr, nullptr);
+    for (int s = 1; s <= strata; ++s) {
+        const std::string n = std::to_string(s);
+        const std::string cons =
+            "INSERT INTO Consolidado (Estrato, ImoveisProgramados, ImoveisInspecionados, "
+            "ImoveisComAegTB, ImoveisComAegOutros, ImoveisComAlbTB, ImoveisComAlbOutros, "
+            "DepositoAegA1, DepositoAegA2, DepositoAegB, DepositoAegC, DepositoAegD1, "
+            "DepositoAegD2, DepositoAegE, DepositoAlbTotal) VALUES (" +
+            n + ", 431, " + std::to_string(380 + s % 50) + ", " + std::to_string(s % 3) + ", " +
+            std::to_string(s % 11) + ", 0, " + std::to_string(s % 2) + ", 2, 3, " + std::to_string(s % 5) +
+            ", 0, 1, 0, 1, 3)";
+        const std::string idx = "INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (" + n + ", 431)";
+        sqlite3_exec(db, cons.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, idx.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// "Cálculo" on the results tab, through the real handler with every window built.
+double calculation(int strata) {
+    seedResults(strata);
+    korva::ScriptedDialogs dialogs;
+    korva::setDialogs(&dialogs);
+    korva::Application application;
+    std::vector<double> runs;
+    for (int trial = 0; trial < 5; ++trial) {
+        QElapsedTimer t;
+        t.start();
+        korva::forms().FormDadosGerais->entradaDados->SpBtnCalculoConsolidadoClick();
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(runs);
+}
+
+// The same rows read, computed and updated straight through SQLite in one transaction, on a
+// connection set up as the program's (rollback journal, synchronous FULL).
+double rawCalculationOnce(sqlite3* db) {
+    using namespace korva::results;
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT rowid, Estrato, ImoveisProgramados, ImoveisInspecionados, ImoveisComAegTB, "
+        "ImoveisComAegOutros, ImoveisComAlbTB, ImoveisComAlbOutros, DepositoAegA1, DepositoAegA2, "
+        "DepositoAegB, DepositoAegC, DepositoAegD1, DepositoAegD2, DepositoAegE, DepositoAlbTotal "
+        "FROM Consolidado ORDER BY rowid",
+        -1, &read, nullptr);
+    sqlite3_stmt* complete = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE Consolidado SET ImoveisComAegTotal = ?, ImoveisComAlbTotal = ?, DepositoAegTotal = ?, "
+        "Critica = ? WHERE rowid = ?",
+        -1, &complete, nullptr);
+    struct Stratum {
+        long long number;
+        StratumCounts counts;
+    };
+    std::vector<Stratum> strata;
+    ConsolidatedTotals sums;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        StratumCounts c;
+        c.programmed = sqlite3_column_int64(read, 2);
+        c.inspected = sqlite3_column_int64(read, 3);
+        c.aegTB = sqlite3_column_int64(read, 4);
+        c.aegOutros = sqlite3_column_int64(read, 5);
+        c.albTB = sqlite3_column_int64(read, 6);
+        c.albOutros = sqlite3_column_int64(read, 7);
+        for (int i = 0; i < kContainerTypes; ++i)
+            c.containers[i] = sqlite3_column_int64(read, 8 + i);
+        c.albContainers = sqlite3_column_int64(read, 15);
+        const StratumCompletion done = completeStratum(c);
+        const QByteArray mark = done.critica.toUtf8();
+        sqlite3_bind_int64(complete, 1, done.aegTotal);
+        sqlite3_bind_int64(complete, 2, done.albTotal);
+        sqlite3_bind_int64(complete, 3, done.containerTotal);
+        sqlite3_bind_text(complete, 4, mark.constData(), static_cast<int>(mark.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(complete, 5, sqlite3_column_int64(read, 0));
+        sqlite3_step(complete);
+        sqlite3_reset(complete);
+        sums.add(c, done);
+        strata.push_back({sqlite3_column_int64(read, 1), c});
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(complete);
+    sqlite3_exec(db, "DELETE FROM TotaisDoConsolidado", nullptr, nullptr, nullptr);
+    const std::string totals =
+        "INSERT INTO TotaisDoConsolidado VALUES (" + std::to_string(strata.size()) + ", " +
+        std::to_string(sums.programmed) + ", " + std::to_string(sums.inspected) + ", " +
+        std::to_string(sums.containers[0]) + ", " + std::to_string(sums.containers[1]) + ", " +
+        std::to_string(sums.containers[2]) + ", " + std::to_string(sums.containers[3]) + ", " +
+        std::to_string(sums.containers[4]) + ", " + std::to_string(sums.containers[5]) + ", " +
+        std::to_string(sums.containers[6]) + ", " + std::to_string(sums.containerTotal) + ")";
+    sqlite3_exec(db, totals.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* indices = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE Indices SET ImoveisInspecionados = ?, ImoveisComAegTB = ?, ImoveisComAegOutros = ?, "
+        "ImoveisComAlbTB = ?, ImoveisComAlbOutros = ?, PerdaNaAmostra = ?, IIPaeg = ?, IIPalb = ?, "
+        "IBaeg = ?, IBalb = ?, A1 = ?, A2 = ?, B = ?, C = ?, D1 = ?, D2 = ?, E = ? WHERE Estrato = ?",
+        -1, &indices, nullptr);
+    for (const Stratum& s : strata) {
+        const StratumIndices x = stratumIndices(s.counts);
+        sqlite3_bind_int64(indices, 1, s.counts.inspected);
+        const double values[] = {x.aegTB,  x.aegOutros, x.albTB, x.albOutros, x.loss,
+                                 x.iipAeg, x.iipAlb,    x.ibAeg, x.ibAlb};
+        int p = 2;
+        for (double v : values)
+            sqlite3_bind_double(indices, p++, v);
+        for (double v : x.types)
+            sqlite3_bind_double(indices, p++, v);
+        sqlite3_bind_int64(indices, p, s.number);
+        sqlite3_step(indices);
+        sqlite3_reset(indices);
+    }
+    sqlite3_finalize(indices);
+    sqlite3_exec(db, "DELETE FROM PercentuaisCriadouros", nullptr, nullptr, nullptr);
+    sqlite3_stmt* shares = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO PercentuaisCriadouros VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &shares,
+                       nullptr);
+    const auto texts = containerShareTexts(sums);
+    std::vector<QByteArray> bytes;
+    for (int i = 0; i < kContainerTypes; ++i) {
+        bytes.push_back(texts[i].toUtf8());
+        sqlite3_bind_text(shares, i + 1, bytes.back().constData(), static_cast<int>(bytes.back().size()),
+                          SQLITE_TRANSIENT);
+    }
+    sqlite3_step(shares);
+    sqlite3_finalize(shares);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double rawCalculation(int strata) {
+    seedResults(strata);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(kDatabaseFileName, &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    std::vector<double> runs;
+    for (int trial = 0; trial < 5; ++trial)
+        runs.push_back(rawCalculationOnce(db));
+    sqlite3_close(db);
+    return median(runs);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +402,13 @@ int main(int argc, char** argv) {
         const QByteArray what = QStringLiteral("one \"Gravar\" with %1 strata").arg(strata).toUtf8();
         line(what.constData(), save, commit, "one commit");
         std::printf("%-58s %9.4f ms per stratum\n", "", save / strata);
+    }
+
+    for (int strata : {100, 1000}) {
+        const QByteArray what =
+            QStringLiteral("\"Cálculo\" of the results over %1 strata").arg(strata).toUtf8();
+        line(what.constData(), bench.best([strata] { return calculation(strata); }),
+             bench.best([strata] { return rawCalculation(strata); }), "raw SQLite, one transaction");
     }
 
     // Cold start to the main window shown, against a bare Qt window built the same way.

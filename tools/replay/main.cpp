@@ -9,10 +9,12 @@
 //   set W.C TEXT               set the control's text from code
 //   leave W.C                  move the focus out of the control (its exit handler runs)
 //   choose W.C ITEM            choose ITEM of a combo box or lookup list
-//   select W.C ROW COLUMN      make a grid cell current
+//   select W.C ROW COLUMN      make a grid cell current (0-based row and column as shown); `type`
+//                              then edits it, and moving to another row or a button stores the row
 //   answer yes|no|ok|cancel|text TEXT|file PATH   queue the answer to the next dialog
 //   close W                    close a window by its frame
-//   dump                       print every table's rows and every named control's text
+//   dump                       print every table's rows, every named control's text and the
+//                              background colour of every coloured panel
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
 //   windows                    print the visible windows and the modal one, if any
 //   screenshot W FILE.png      save the window's image as it is drawn now
@@ -90,7 +92,7 @@ QString controlText(QWidget* w) {
     if (auto* m = qobject_cast<QPlainTextEdit*>(w))
         return m->toPlainText();
     if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
+        return c->currentIndex() < 0 && !c->isEditable() ? c->placeholderText() : c->currentText();
     if (auto* b = qobject_cast<QAbstractButton*>(w))
         return b->text();
     if (auto* l = qobject_cast<QLabel*>(w))
@@ -102,6 +104,13 @@ QString controlText(QWidget* w) {
     if (w->isWindow())
         return w->windowTitle();
     return {};
+}
+
+// The background of a panel that paints its own (a label filled with a colour), as #rrggbb.
+QString panelColour(const QWidget* w) {
+    if (!qobject_cast<const QLabel*>(w) || !w->autoFillBackground())
+        return {};
+    return w->palette().color(QPalette::Window).name();
 }
 
 bool isInternal(const QWidget* w) {
@@ -328,6 +337,11 @@ private:
         if (!reachable(path, c))
             return;
         focus(c);
+        if (auto* view = qobject_cast<QAbstractItemView*>(c)) {
+            c = cellEditor(path, view);
+            if (!c)
+                return;
+        }
         if (auto* e = qobject_cast<QLineEdit*>(c))
             e->selectAll();
         else if (auto* m = qobject_cast<QPlainTextEdit*>(c))
@@ -340,6 +354,28 @@ private:
             QTest::keyClick(c, Qt::Key_Backspace);
         else
             QTest::keyClicks(c, text);
+    }
+
+    // The editor of the grid's current cell, opened as a double click opens it; none (and a
+    // refusal) when the cell cannot be edited.
+    QWidget* cellEditor(const QString& path, QAbstractItemView* view) {
+        const QModelIndex index = view->currentIndex();
+        if (!index.isValid())
+            fail(QStringLiteral("nenhuma célula selecionada em %1").arg(path));
+        QWidget* editor = view->indexWidget(index);
+        if (!editor && (view->model()->flags(index) & Qt::ItemIsEditable)) {
+            view->edit(index);
+            flush();
+            editor = view->indexWidget(index);
+        }
+        if (!editor) {
+            emitLine(JsonObject()
+                         .addText(QStringLiteral("refused"), path)
+                         .addText(QStringLiteral("reason"), QStringLiteral("célula somente leitura"))
+                         .str());
+            return nullptr;
+        }
+        return editor;
     }
 
     void setText(const QString& path, const QString& text) {
@@ -426,6 +462,7 @@ private:
             tables.add(t.name, jsonArray(rows));
         }
         JsonObject controls;
+        JsonObject colours;
         JsonObject windows;
         for (QWidget* w : app_.windows()) {
             windows.add(w->objectName(), JsonObject()
@@ -433,14 +470,18 @@ private:
                                              .add(QStringLiteral("visible"), jsonValue(w->isVisible()))
                                              .str());
             for (QWidget* c : w->findChildren<QWidget*>()) {
-                if (!isInternal(c))
-                    controls.addText(w->objectName() + QLatin1Char('.') + c->objectName(), controlText(c));
+                if (isInternal(c))
+                    continue;
+                controls.addText(w->objectName() + QLatin1Char('.') + c->objectName(), controlText(c));
+                if (const QString colour = panelColour(c); !colour.isEmpty())
+                    colours.addText(w->objectName() + QLatin1Char('.') + c->objectName(), colour);
             }
         }
         emitLine(JsonObject()
                      .add(QStringLiteral("dump"), JsonObject()
                                                       .add(QStringLiteral("tables"), tables.str())
                                                       .add(QStringLiteral("controls"), controls.str())
+                                                      .add(QStringLiteral("colours"), colours.str())
                                                       .add(QStringLiteral("windows"), windows.str())
                                                       .str())
                      .str());
@@ -458,6 +499,8 @@ private:
             o.add(QStringLiteral("checked"), jsonValue(b->isChecked()));
         if (auto* e = qobject_cast<QLineEdit*>(c))
             o.add(QStringLiteral("readOnly"), jsonValue(e->isReadOnly()));
+        if (const QString colour = panelColour(c); !colour.isEmpty())
+            o.addText(QStringLiteral("colour"), colour);
         if (auto* box = qobject_cast<QComboBox*>(c)) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)

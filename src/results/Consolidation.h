@@ -1,0 +1,143 @@
+#pragma once
+
+// The consolidated results of the survey: what the field counts of one stratum give (its totals,
+// plausibility mark and indices), the municipal totals and container shares, the municipal house
+// and Breteau indices and the risk classes. Plain functions over numbers and texts, plus a few
+// readers that take those numbers from the tables' cursors.
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace korva::store {
+class Cursor;
+}
+
+namespace korva::results {
+
+// Container types A1, A2, B, C, D1, D2, E, in this order everywhere.
+inline constexpr int kContainerTypes = 7;
+
+// The plausibility marks of Consolidado.Critica, padded on the left so that they sit centred in
+// the wide grid column. The results grid compares the stored text with the Verifique mark.
+const QString& okMark();        // 17 spaces and "OK !"
+const QString& verifiqueMark(); // 14 spaces and "Verifique !"
+
+// What the survey staff typed for one stratum; an empty count is 0.
+struct StratumCounts {
+    long long programmed = 0;
+    long long inspected = 0;
+    long long aegTB = 0;
+    long long aegOutros = 0;
+    long long albTB = 0;
+    long long albOutros = 0;
+    std::array<long long, kContainerTypes> containers{};
+    long long albContainers = 0;
+};
+
+// The stratum's row completed: buildings with each species, positive containers and the mark.
+struct StratumCompletion {
+    long long aegTotal = 0;
+    long long albTotal = 0;
+    long long containerTotal = 0;
+    QString critica;
+};
+StratumCompletion completeStratum(const StratumCounts& counts);
+
+// Columns of the container types in each table, A1 to E.
+inline constexpr std::array<const char*, kContainerTypes> kConsolidadoContainers{
+    "DepositoAegA1", "DepositoAegA2", "DepositoAegB", "DepositoAegC",
+    "DepositoAegD1", "DepositoAegD2", "DepositoAegE"};
+inline constexpr std::array<const char*, kContainerTypes> kIndicesTypes{"A1", "A2", "B", "C",
+                                                                        "D1", "D2", "E"};
+inline constexpr std::array<const char*, kContainerTypes> kTotalContainers{
+    "TotalDepositoA1", "TotalDepositoA2", "TotalDepositoB", "TotalDepositoC",
+    "TotalDepositoD1", "TotalDepositoD2", "TotalDepositoE"};
+inline constexpr std::array<const char*, kContainerTypes> kPercentContainers{
+    "PercentDepA1", "PercentDepA2", "PercentDepB", "PercentDepC",
+    "PercentDepD1", "PercentDepD2", "PercentDepE"};
+
+// The counts of the Consolidado cursor's current row (an empty count is 0).
+StratumCounts readCounts(const store::Cursor& consolidado);
+
+// One-decimal percentage of a over b, as the number stored: 0 for b = 0, otherwise 100·a/b
+// rounded to one decimal, halves away from zero.
+double percent(long long a, long long b);
+
+// The stratum's Indices row; every value a one-decimal percentage.
+struct StratumIndices {
+    double aegTB = 0;
+    double aegOutros = 0;
+    double albTB = 0;
+    double albOutros = 0;
+    double loss = 0; // loss in the sample: (P − I) of P when fewer were inspected, else 0
+    double iipAeg = 0;
+    double iipAlb = 0;
+    double ibAeg = 0;
+    double ibAlb = 0;
+    std::array<double, kContainerTypes> types{};
+};
+StratumIndices stratumIndices(const StratumCounts& counts);
+
+// The sums over all strata of the TotaisDoConsolidado row.
+struct ConsolidatedTotals {
+    long long strata = 0;
+    long long programmed = 0;
+    long long inspected = 0;
+    std::array<long long, kContainerTypes> containers{};
+    long long containerTotal = 0;
+    void add(const StratumCounts& counts, const StratumCompletion& completion);
+};
+
+// The municipal share of each container type among all positive containers, as the one-decimal
+// texts the PercentuaisCriadouros row keeps ("0" each when there are no containers).
+std::array<QString, kContainerTypes> containerShareTexts(const ConsolidatedTotals& totals);
+
+// ---- Municipal indices and risk classes
+
+// A municipal index: "0" when nothing was inspected, otherwise (positives ÷ inspected) × 100
+// with one decimal.
+QString municipalIndexText(long long positives, long long inspected);
+
+struct MunicipalIndices {
+    long long positiveBuildings = 0;  // sum of ImoveisComAegTotal over every Consolidado row
+    long long positiveContainers = 0; // sum of DepositoAegTotal
+    long long inspected = 0;          // TotalImoveisInspecionados of the totals row (0 without one)
+    QString iip;
+    QString ib;
+};
+// From every row the Consolidado cursor shows and the totals row, without moving either cursor.
+MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store::Cursor& totals);
+
+enum class Risk { Low, Medium, High };
+// Low from 0 to 0.9, medium from 1 to 3.9, high from 4, bounds inclusive; nothing in between.
+std::optional<Risk> riskClass(long double index);
+QString riskCaption(Risk risk); // "Baixo Risco", "Médio Risco", "Alto Risco"
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+Rgb riskColour(Risk risk); // green, yellow, red
+
+// The statement that shows every stratum in the shared index view, and those of the classes of
+// the house index.
+const QString& allIndicesQuery(); // "Select * from Indices"
+const QString& riskQuery(Risk risk);
+
+// Replaces a query cursor's statement (a pending row is finished first, so nothing typed is
+// lost) and opens it again.
+void replaceStatement(store::Cursor& view, const QString& sql);
+// The number of rows the view shows under this statement; the statement stays.
+int rowsOfQuery(store::Cursor& view, const QString& sql);
+
+struct RiskCounts {
+    int low = 0;
+    int medium = 0;
+    int high = 0;
+};
+// The strata of each class of the house index over all Indices rows, counted through the shared
+// view, which then shows every stratum again.
+RiskCounts riskClassCounts(store::Cursor& view);
+
+} // namespace korva::results

@@ -1,0 +1,550 @@
+// The "Consolidado" tab end to end through the scripted driver: field results typed into the
+// results grid of a whole municipality and the calculation's rows, its pairing by stratum under a
+// risk filter, all-or-nothing failures, the grid's refusal of what a count cannot hold, "Gravar",
+// the risk filters and their counters, the statistics window and the look of the marked cells.
+
+#include "fixture/Fixture.h"
+#include "fixture/Replay.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace korva;
+
+namespace {
+
+const QString kCampinas = QStringLiteral(
+    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
+
+// Strata as the stratum save leaves them: one Consolidado and one Indices row each.
+void addStrata(const QList<std::pair<int, int>>& strata) {
+    for (const auto& [stratum, programmed] : strata) {
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
+                          .arg(stratum)
+                          .arg(programmed));
+        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, %2)")
+                          .arg(stratum)
+                          .arg(programmed));
+    }
+}
+
+// Typing the field results of one grid row: inspected, the four building counts, the seven
+// container types and the albopictus containers ("-" leaves a cell alone).
+QString typeResults(int row, const QString& values) {
+    // Grid columns: 2 Insp., 3-4 aegypti TB/Outros, 6-7 albopictus TB/Outros, 9-15 A1..E, 18 alb.
+    static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
+    const QStringList v = values.split(QLatin1Char(' '));
+    Q_ASSERT(v.size() == 13);
+    QString script;
+    for (int i = 0; i < 13; ++i)
+        if (v[i] != QLatin1String("-"))
+            script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
+                          .arg(row)
+                          .arg(columns[i])
+                          .arg(v[i]);
+    return script;
+}
+
+const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
+const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
+
+QString number(const QJsonValue& v) {
+    return v.isNull() || v.isUndefined() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12);
+}
+
+// The listed columns of every row, "a b c" per row, rows joined by " | ".
+QString columns(const QJsonArray& rows, const QStringList& names) {
+    QStringList out;
+    for (const auto& row : rows) {
+        QStringList cells;
+        for (const QString& n : names) {
+            const QJsonValue v = row.toObject().value(n);
+            cells << (v.isString() ? v.toString().trimmed() : number(v));
+        }
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+const QStringList kCompleted{QStringLiteral("Estrato"), QStringLiteral("ImoveisComAegTotal"),
+                             QStringLiteral("ImoveisComAlbTotal"), QStringLiteral("DepositoAegTotal"),
+                             QStringLiteral("Critica")};
+const QStringList kIndexColumns{QStringLiteral("Estrato"),
+                                QStringLiteral("ImoveisProgramados"),
+                                QStringLiteral("ImoveisInspecionados"),
+                                QStringLiteral("ImoveisComAegTB"),
+                                QStringLiteral("ImoveisComAegOutros"),
+                                QStringLiteral("ImoveisComAlbTB"),
+                                QStringLiteral("ImoveisComAlbOutros"),
+                                QStringLiteral("PerdaNaAmostra"),
+                                QStringLiteral("IIPaeg"),
+                                QStringLiteral("IIPalb"),
+                                QStringLiteral("IBaeg"),
+                                QStringLiteral("IBalb"),
+                                QStringLiteral("A1"),
+                                QStringLiteral("A2"),
+                                QStringLiteral("B"),
+                                QStringLiteral("C"),
+                                QStringLiteral("D1"),
+                                QStringLiteral("D2"),
+                                QStringLiteral("E")};
+
+const QStringList kTotalsColumns{QStringLiteral("TotalEstratos"),
+                                 QStringLiteral("TotalImoveisProgramados"),
+                                 QStringLiteral("TotalImoveisInspecionados"),
+                                 QStringLiteral("TotalDepositoA1"),
+                                 QStringLiteral("TotalDepositoA2"),
+                                 QStringLiteral("TotalDepositoB"),
+                                 QStringLiteral("TotalDepositoC"),
+                                 QStringLiteral("TotalDepositoD1"),
+                                 QStringLiteral("TotalDepositoD2"),
+                                 QStringLiteral("TotalDepositoE"),
+                                 QStringLiteral("TotalDepositos")};
+const QStringList kSharesColumns{QStringLiteral("PercentDepA1"), QStringLiteral("PercentDepA2"),
+                                 QStringLiteral("PercentDepB"),  QStringLiteral("PercentDepC"),
+                                 QStringLiteral("PercentDepD1"), QStringLiteral("PercentDepD2"),
+                                 QStringLiteral("PercentDepE")};
+
+// The texts of a control of the work window in the last dump.
+QString shown(const test::ReplayRun& r, const QString& control) {
+    return test::workWindowText(r.lastDump(), control);
+}
+
+// The cells of a grid as `inspect` printed them, "a b c" per row.
+QStringList gridRows(const QJsonObject& inspected) {
+    QStringList out;
+    for (const auto& row : inspected.value(QStringLiteral("rows")).toArray()) {
+        QStringList cells;
+        for (const auto& c : row.toArray())
+            cells << c.toString();
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The municipality of the tests: the worked stratum, one with fewer containers than positive
+// buildings, one with more buildings inspected than programmed and one with nothing entered.
+const QString kMunicipality = typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+                              typeResults(1, QStringLiteral("431 2 3 1 0 0 1 1 0 0 0 2 1")) +
+                              typeResults(2, QStringLiteral("401 - - - - - - - - - - - -"));
+
+} // namespace
+
+class TestConsolidado : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A whole municipality typed through the grid gives the worked figures; a second "Cálculo"
+    // changes nothing.
+    void municipalityTypedAndCalculated() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}, {2, 431}, {3, 400}, {4, 200}});
+        const auto r =
+            test::replayInWorkWindow(kToResults + kMunicipality + kCalculate + "dump\n" + kCalculate +
+                                     "dump\nclick @TabSheet2\nclick @SpeedButton26\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QVERIFY2(r.dialogs().isEmpty(), qPrintable(r.transcript()));
+
+        const QJsonObject first = r.dumpAt(0);
+        const auto table = [&](const QString& name) {
+            return first.value(QStringLiteral("tables")).toObject().value(name).toArray();
+        };
+        QCOMPARE(columns(table(QStringLiteral("Consolidado")), kCompleted),
+                 QStringLiteral("1 9 2 11 OK ! | 2 5 1 4 Verifique ! | 3 0 0 0 OK ! | 4 0 0 0 OK !"));
+        // The marks keep their exact blanks.
+        const QJsonArray consolidado = table(QStringLiteral("Consolidado"));
+        QCOMPARE(consolidado[0].toObject().value(QStringLiteral("Critica")).toString(),
+                 QStringLiteral("                 OK !"));
+        QCOMPARE(consolidado[1].toObject().value(QStringLiteral("Critica")).toString(),
+                 QStringLiteral("              Verifique !"));
+        QCOMPARE(columns(table(QStringLiteral("TotaisDoConsolidado")), kTotalsColumns),
+                 QStringLiteral("4 1331 1102 2 4 5 0 1 0 3 15"));
+        const QStringList indices =
+            columns(table(QStringLiteral("Indices")), kIndexColumns).split(QStringLiteral(" | "));
+        QCOMPARE(indices.value(0),
+                 QStringLiteral("1 300 270 0.4 3 0 0.7 10 3.3 0.7 4.1 1.1 18.2 27.3 36.4 0 9.1 0 9.1"));
+        QCOMPARE(indices.value(1),
+                 QStringLiteral("2 431 431 0.5 0.7 0.2 0 0 1.2 0.2 0.9 0.2 0 25 25 0 0 0 50"));
+        QCOMPARE(indices.value(2), QStringLiteral("3 400 401 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"));
+        QCOMPARE(indices.value(3), QStringLiteral("4 200 0 0 0 0 0 100 0 0 0 0 0 0 0 0 0 0 0"));
+        QCOMPARE(columns(table(QStringLiteral("PercentuaisCriadouros")), kSharesColumns),
+                 QStringLiteral("13,3 26,7 33,3 0,0 6,7 0,0 20,0"));
+
+        // The boxes of both sub-tabs show the stored totals and shares.
+        QCOMPARE(test::workWindowText(first, QStringLiteral("DBEditTotalEstratos")), QStringLiteral("4"));
+        QCOMPARE(test::workWindowText(first, QStringLiteral("DBEditTotalImoveisInspecionados")),
+                 QStringLiteral("1102"));
+        QCOMPARE(test::workWindowText(first, QStringLiteral("DBEditTotalDepositos")), QStringLiteral("15"));
+        QCOMPARE(test::workWindowText(first, QStringLiteral("DBEditPercentDepA1")), QStringLiteral("13,3"));
+
+        // Running it again rewrites the same values.
+        QCOMPARE(r.dumpAt(1).value(QStringLiteral("tables")), first.value(QStringLiteral("tables")));
+
+        // The statistics of the same municipality.
+        const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
+        QStringList boxes;
+        for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit11", "Edit12", "Edit13",
+                                "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
+            boxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
+        QCOMPARE(boxes.join(QLatin1Char('/')),
+                 QStringLiteral("1,3/1,1/2,4/1,5/136,4/2/2/0/1,4/1,3/3,8/1,9/146,2/Médio Risco"));
+        QCOMPARE(r.lastDump()
+                     .value(QStringLiteral("colours"))
+                     .toObject()
+                     .value(QStringLiteral("TFormEstatistica.Panel1"))
+                     .toString(),
+                 QStringLiteral("#ffff00"));
+        QVERIFY(r.windowVisible(QStringLiteral("TFormEstatistica")));
+    }
+
+    // From the stratum save to the indices: the results grid shows the saved stratum at once.
+    void fromTheStratumSave() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto r = test::replayInWorkWindow(
+            "click @SpBtnPlanAmostralNovo\ntype @DBEditNumImvEstrato 10000\nleave @DBEditNumImvEstrato\n"
+            "type @DBEditNumQuartEstrato 400\nanswer text 2\nleave @DBEditNumQuartEstrato\n"
+            "click @SpBtnPlanAmostralGravar\n" +
+            kToResults + "inspect @DBGrid1\n" +
+            typeResults(0, QStringLiteral("400 1 2 0 0 3 0 0 0 0 0 0 0")) + kCalculate + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid1")))
+                     .value(0)
+                     .section(QLatin1Char(' '), 0, 1),
+                 QStringLiteral("1 431"));
+        QCOMPARE(columns(r.table(QStringLiteral("Consolidado")), kCompleted), QStringLiteral("1 3 0 3 OK !"));
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), kIndexColumns),
+                 QStringLiteral("1 431 400 0.3 0.5 0 0 7.2 0.8 0 0.8 0 100 0 0 0 0 0 0"));
+    }
+
+    // Each stratum's indices land in the Indices row of the same stratum: the rows stand in
+    // another order, one is missing, and a risk filter narrows the shared view during "Cálculo".
+    void pairedByStratumUnderAFilter() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        for (const auto& [stratum, programmed] : {std::pair{1, 300}, std::pair{2, 431}, std::pair{3, 400}})
+            test::sqlExec(
+                QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
+                    .arg(stratum)
+                    .arg(programmed));
+        // Stratum 3 first, stratum 1 high risk from an earlier calculation, no row for stratum 2.
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg) VALUES (3, 400, 0)"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg) VALUES (1, 300, 7.5)"));
+        const auto r = test::replayInWorkWindow(
+            kToResults + "click @TabSheet2\nchoose @ComboBox1 IIP >= 4%\nclick @TabSheet1\n" + kMunicipality +
+            kCalculate + "click @TabSheet2\ninspect @DBGrid2\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), kIndexColumns),
+                 QStringLiteral("3 400 401 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 | "
+                                "1 300 270 0.4 3 0 0.7 10 3.3 0.7 4.1 1.1 18.2 27.3 36.4 0 9.1 0 9.1 | "
+                                "2 431 431 0.5 0.7 0.2 0 0 1.2 0.2 0.9 0.2 0 25 25 0 0 0 50"));
+        // The view keeps its filter and shows the recalculated rows: stratum 1 is no longer high.
+        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))), QStringList());
+        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("IIP >= 4%"));
+    }
+
+    // A failure stores nothing of the calculation: a sum beyond what a count column holds.
+    void failureStoresNothing() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}, {2, 431}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+            typeResults(1, QStringLiteral("100 - - - - 2000000000 2000000000 - - - - - -")) + "answer ok\n" +
+            kCalculate + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "error|Erro|O valor 4000000000 está fora do intervalo do campo "
+                                      "'DepositoAegTotal' (inteiro de -2147483648 a 2147483647); nada foi "
+                                      "gravado.")});
+        QCOMPARE(columns(r.table(QStringLiteral("Consolidado")), kCompleted),
+                 QStringLiteral("1 - - - - | 2 - - - -"));
+        QVERIFY(r.table(QStringLiteral("TotaisDoConsolidado")).isEmpty());
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), {QStringLiteral("IIPaeg")}),
+                 QStringLiteral("- | -"));
+        QVERIFY(r.table(QStringLiteral("PercentuaisCriadouros")).isEmpty());
+    }
+
+    // A count cell takes only a whole number: anything else is refused with the conversion
+    // message and nothing is stored; a valid count reaches the row when the row changes or a
+    // button stores it.
+    void cellsTakeWholeNumbers_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("stored");
+        const QString moveRow = QStringLiteral("select @DBGrid1 1 2\n");
+        const QString gravar = QStringLiteral("click @SpBtnGravarConsolidado\n");
+        QTest::newRow("count, moving row") << "270" << moveRow << ""
+                                           << "270";
+        QTest::newRow("count, Gravar") << "270" << gravar << ""
+                                       << "270";
+        QTest::newRow("count, Cálculo") << "270" << kCalculate << ""
+                                        << "270";
+        QTest::newRow("letters are not typed") << "abc" << moveRow << ""
+                                               << "-";
+        QTest::newRow("signs misplaced, moving row")
+            << "2-7" << moveRow << "error|Erro|'2-7' não é um número inteiro válido"
+            << "-";
+        QTest::newRow("signs misplaced, Gravar")
+            << "2-7" << gravar << "error|Erro|'2-7' não é um número inteiro válido"
+            << "-";
+        QTest::newRow("huge number, Cálculo")
+            << "99999999999" << kCalculate << "error|Erro|'99999999999' não é um número inteiro válido"
+            << "-";
+        QTest::newRow("emptied") << "" << moveRow << ""
+                                 << "-";
+    }
+    void cellsTakeWholeNumbers() {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(QString, error);
+        QFETCH(QString, stored);
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}, {2, 431}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + "select @DBGrid1 0 2\ntype @DBGrid1 " + typed + "\n" +
+            (error.isEmpty() ? QString() : QStringLiteral("answer ok\n")) + then + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(number(r.table(QStringLiteral("Consolidado"))[0].toObject().value(
+                     QStringLiteral("ImoveisInspecionados"))),
+                 stored);
+        if (!error.isEmpty())
+            QVERIFY(r.table(QStringLiteral("TotaisDoConsolidado")).isEmpty());
+    }
+
+    // "Gravar" stores the pending totals row too, and with nothing pending does nothing.
+    void gravar() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}});
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @SpBtnGravarConsolidado\ndump\n" + kCalculate +
+                                     "type @DBEditTotalEstratos 9\nclick @SpBtnGravarConsolidado\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QVERIFY(r.dialogs().isEmpty());
+        QVERIFY(r.dumpAt(0)
+                    .value(QStringLiteral("tables"))
+                    .toObject()
+                    .value(QStringLiteral("TotaisDoConsolidado"))
+                    .toArray()
+                    .isEmpty());
+        QCOMPARE(number(r.table(QStringLiteral("TotaisDoConsolidado"))[0].toObject().value(
+                     QStringLiteral("TotalEstratos"))),
+                 QStringLiteral("9"));
+    }
+
+    // The filters: the exact bounds of each class, the counters, and the two combos not combining.
+    void riskFilters() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
+                                                               {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
+        int stratum = 0;
+        for (const auto& [iip, ib] : indices)
+            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
+                              .arg(++stratum)
+                              .arg(QLatin1String(iip), QLatin1String(ib)));
+        QString script = kToResults + "click @TabSheet2\ninspect @ComboBox1\ndump\n";
+        const char* items[] = {"0% =< IIP <= 0,9%", "1% =< IIP <= 3,9%", "IIP >= 4%", "Todos os registros"};
+        for (const char* item : items)
+            script += QStringLiteral("choose @ComboBox1 %1\ninspect @DBGrid2\ninspect @Edit1\n")
+                          .arg(QLatin1String(item));
+        const char* ibItems[] = {"0% =< IB <= 0,9%", "1% =< IB <= 3,9%", "IB >= 4%"};
+        for (const char* item : ibItems)
+            script += QStringLiteral("choose @ComboBox2 %1\ninspect @DBGrid2\ninspect @Edit2\n")
+                          .arg(QLatin1String(item));
+        script +=
+            "choose @ComboBox1 IIP >= 4%\nchoose @ComboBox2 Todos os registros\ninspect @DBGrid2\ndump\n";
+        const auto r = test::replayInWorkWindow(script);
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+
+        // Until an item is chosen the combos show their prompt.
+        QCOMPARE(test::workWindowText(r.dumpAt(0), QStringLiteral("ComboBox1")),
+                 QStringLiteral("Selecionar uma consulta"));
+        QCOMPARE(test::workWindowText(r.dumpAt(0), QStringLiteral("ComboBox2")),
+                 QStringLiteral("Selecionar uma consulta"));
+        QStringList items1;
+        for (const auto& item : r.inspected(QStringLiteral("TFormDadosGerais.ComboBox1"))
+                                    .value(QStringLiteral("items"))
+                                    .toArray())
+            items1 << item.toString();
+        QCOMPARE(items1,
+                 QStringList({QStringLiteral("0% =< IIP <= 0,9%"), QStringLiteral("1% =< IIP <= 3,9%"),
+                              QStringLiteral("IIP >= 4%"), QStringLiteral("Todos os registros")}));
+
+        const auto strata = [&](int nth) {
+            QStringList out;
+            for (const QString& row : gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), nth)))
+                out << row.section(QLatin1Char(' '), 0, 0);
+            return out.join(QLatin1Char(','));
+        };
+        const auto counter = [&](const char* box, int nth) {
+            return r.inspected(QStringLiteral("TFormDadosGerais.") + QLatin1String(box), nth)
+                .value(QStringLiteral("text"))
+                .toString();
+        };
+        QCOMPARE(strata(0), QStringLiteral("1,2"));
+        QCOMPARE(counter("Edit1", 0), QStringLiteral("2"));
+        QCOMPARE(strata(1), QStringLiteral("3,4"));
+        QCOMPARE(counter("Edit1", 1), QStringLiteral("2"));
+        QCOMPARE(strata(2), QStringLiteral("5,6"));
+        QCOMPARE(counter("Edit1", 2), QStringLiteral("2"));
+        QCOMPARE(strata(3), QStringLiteral("1,2,3,4,5,6"));
+        QCOMPARE(counter("Edit1", 3), QStringLiteral("6"));
+        QCOMPARE(strata(4), QStringLiteral("2,5"));
+        QCOMPARE(counter("Edit2", 0), QStringLiteral("2"));
+        QCOMPARE(strata(5), QStringLiteral("3,4"));
+        QCOMPARE(counter("Edit2", 1), QStringLiteral("2"));
+        QCOMPARE(strata(6), QStringLiteral("1,6"));
+        QCOMPARE(counter("Edit2", 2), QStringLiteral("2"));
+        // The later choice replaces the view; the other combo and its counter stay.
+        QCOMPARE(strata(7), QStringLiteral("1,2,3,4,5,6"));
+        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("IIP >= 4%"));
+        QCOMPARE(shown(r, QStringLiteral("Edit1")), QStringLiteral("2"));
+        QCOMPARE(shown(r, QStringLiteral("Edit2")), QStringLiteral("6"));
+    }
+
+    void filtersWithoutStrata() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QString script = kToResults + "click @TabSheet2\n";
+        for (const char* item : {"0% =< IIP <= 0,9%", "1% =< IIP <= 3,9%", "IIP >= 4%", "Todos os registros"})
+            script += QStringLiteral("choose @ComboBox1 %1\ninspect @Edit1\n").arg(QLatin1String(item));
+        const auto r = test::replayInWorkWindow(script);
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.Edit1"), i)
+                         .value(QStringLiteral("text"))
+                         .toString(),
+                     QStringLiteral("0"));
+    }
+
+    // The statistics of the worked example, under a risk filter: mean and variance of the
+    // filtered strata, counts of all, and the view put back to all strata.
+    void statistics_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("boxes"); // Edit1..5, Edit11..13, Edit6..10, banner
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("all strata") << QString()
+                                    << "0,9/1,7/2,3/1,5/88,2/1/2/0/1,2/2,0/4,0/2,0/100,0/Baixo Risco"
+                                    << "#008000";
+        QTest::newRow("medium strata") << "1% =< IIP <= 3,9%"
+                                       << "0,9/2,3/2,4/1,5/65,2/1/2/0/1,2/3,0/2,0/1,4/46,7/Baixo Risco"
+                                       << "#008000";
+    }
+    void statistics() {
+        QFETCH(QString, filter);
+        QFETCH(QString, boxes);
+        QFETCH(QString, colour);
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        // Municipal figures from the stored totals: 9 positive buildings and 12 containers of 1000.
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisComAegTotal, DepositoAegTotal) VALUES "
+                           "(1, 4, 5), (2, 3, 3), (3, 2, 4)"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO TotaisDoConsolidado (TotalImoveisInspecionados) VALUES (1000)"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (1, 1.2, 4), (2, 3.4, 2), "
+                           "(3, 0.5, 0)"));
+        QString script = kToResults + "click @TabSheet2\n";
+        if (!filter.isEmpty())
+            script += QStringLiteral("choose @ComboBox1 %1\n").arg(filter);
+        script +=
+            "click @SpeedButton26\ninspect @DBGrid2\ndump\nclick TFormEstatistica.SpeedButton1\nwindows\n";
+        const auto r = test::replayInWorkWindow(script);
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
+        QStringList shownBoxes;
+        for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit11", "Edit12", "Edit13",
+                                "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
+            shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
+        QCOMPARE(shownBoxes.join(QLatin1Char('/')), boxes);
+        QCOMPARE(r.lastDump()
+                     .value(QStringLiteral("colours"))
+                     .toObject()
+                     .value(QStringLiteral("TFormEstatistica.Panel1"))
+                     .toString(),
+                 colour);
+        // Afterwards the index grid shows every stratum; "Fechar" hides the window.
+        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))).size(), 3);
+        const QJsonArray visible =
+            r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
+        QVERIFY(!visible.contains(QStringLiteral("TFormEstatistica")));
+    }
+
+    void statisticsWithoutStrata() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @TabSheet2\nclick @SpeedButton26\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
+        QStringList shownBoxes;
+        for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit11", "Edit12", "Edit13",
+                                "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
+            shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
+        QCOMPARE(shownBoxes.join(QLatin1Char('/')), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Baixo Risco"));
+    }
+
+    // The buttons that show other windows.
+    void windowsShown() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto r = test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
+                                                             "click @SpeedButton27\nclick @SpeedButton1\n"
+                                                             "click @SpeedButton28\nwindows\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QJsonArray visible =
+            r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
+        QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
+        QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
+        QVERIFY(r.dialogs().isEmpty());
+    }
+
+    // The marked cells as drawn: the Verifique mark in bold red, the three computed columns teal;
+    // the same words with one blank fewer are not marked.
+    void markedCells() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}, {2, 431}});
+        const QString base = db.folder() + QStringLiteral("/indices.png");
+        const QString image = db.folder() + QStringLiteral("/entrada.png");
+        const QString unmarked = db.folder() + QStringLiteral("/unmarked.png");
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(1, QStringLiteral("431 2 3 1 0 0 1 1 0 0 0 2 1")) + kCalculate +
+            "select @DBGrid1 0 0\nscreenshot TFormDadosGerais " + image +
+            "\nclick @TabSheet2\nscreenshot TFormDadosGerais " + base + "\nclick @TabSheet1\n" +
+            "select @DBGrid1 1 17\ntype @DBGrid1              Verifique !\nselect @DBGrid1 0 0\n"
+            "screenshot TFormDadosGerais " +
+            unmarked + "\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const auto count = [](const QString& file, QRgb colour) {
+            const QImage picture(file);
+            int n = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    n += (picture.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+            return n;
+        };
+        const QRgb red = qRgb(255, 0, 0);
+        const QRgb teal = qRgb(0, 128, 128);
+        // Against the index sub-tab, which marks nothing; two rows of three teal cells.
+        QVERIFY(count(image, teal) - count(base, teal) > 2000);
+        QVERIFY(count(image, red) - count(base, red) > 20);
+        QCOMPARE(
+            r.table(QStringLiteral("Consolidado"))[1].toObject().value(QStringLiteral("Critica")).toString(),
+            QString(13, QLatin1Char(' ')) + QStringLiteral("Verifique !"));
+        QCOMPARE(count(unmarked, red), count(base, red));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsolidado)
+#include "tst_consolidado.moc"
