@@ -10,7 +10,7 @@
 //   leave W.C                  move the focus out of the control (its exit handler runs)
 //   choose W.C ITEM            choose ITEM of a combo box or lookup list
 //   select W.C ROW COLUMN      make a grid cell current
-//   answer yes|no|ok|cancel|text TEXT|file PATH   queue the answer to the next dialog
+//   answer yes|no|ok|cancel|text TEXT|file PATH|preview   queue the answer to the next dialog
 //   close W                    close a window by its frame
 //   dump                       print every table's rows and every named control's text
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
@@ -19,12 +19,19 @@
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened.
+// Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
+// "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
+// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the default printer;
+// with none configured the PDF goes to FOLDER/documentos and an information box says where) or
+// `cancel` (nothing is printed). Every PDF written is reported as
+// {"report": "Report1", "file": PATH, "pages": N}.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
 
 #include "Json.h"
 #include "common/KorvaError.h"
 #include "common/ScriptedDialogs.h"
+#include "output/report/ReportEngine.h"
 #include "sampling/OdtWordProcessor.h"
 #include "sampling/StartBlock.h"
 #include "shell/Application.h"
@@ -253,7 +260,7 @@ private:
             sampling::StartBlockGenerator::instance().seed(seed);
         } else if (verb == QLatin1String("answer")) {
             static const QStringList simple{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
-                                            QStringLiteral("cancel")};
+                                            QStringLiteral("cancel"), QStringLiteral("preview")};
             if (!simple.contains(rest) && !rest.startsWith(QLatin1String("text")) &&
                 !rest.startsWith(QLatin1String("file ")))
                 fail(QStringLiteral("resposta inválida: %1").arg(rest));
@@ -542,6 +549,22 @@ int main(int argc, char** argv) {
     };
     sampling::OdtWordProcessor::savedObserver() = [](const QString& path) {
         emitLine(JsonObject().addText(QStringLiteral("document"), path).str());
+    };
+    // Reports: PDF files written and previews are reported; "printing" without a printer writes
+    // into the same folder.
+    report::ReportEngine::fallbackFolder() = documents;
+    report::ReportEngine::writtenObserver() = [](const QString& name, const QString& path, int pages) {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("report"), name)
+                     .addText(QStringLiteral("file"), path)
+                     .add(QStringLiteral("pages"), QString::number(pages))
+                     .str());
+    };
+    report::ReportEngine::previewHook() = [](const report::Document& document) {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("preview"), document.name)
+                     .add(QStringLiteral("pages"), QString::number(document.pages.size()))
+                     .str());
     };
 
     try {
