@@ -512,6 +512,35 @@ private slots:
                 .arg(fallback)));
     }
 
+    // A plan of 1,000 strata through the button: 334 pages, each with the header and its number.
+    void thousandStrata() {
+        if (!hasPdfTools())
+            QSKIP("no pdftotext to read the PDF's text boxes with");
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QStringList strata;
+        for (int s = 1; s <= 1000; ++s)
+            strata << QStringLiteral("(3509502, %1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3)").arg(s);
+        test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES ") + strata.join(QLatin1Char(',')));
+        const QString pdf = db.folder() + QStringLiteral("/plano.pdf");
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("answer file %1\nclick @SpBtnPlanAmostralRelatorioPA\n").arg(pdf));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.withKey(QStringLiteral("report")).value(0).value(QStringLiteral("pages")).toInt(), 334);
+        const QList<Word> words = pdfWords(pdf);
+        QCOMPARE(pageCount(words), 334);
+        for (int page : {1, 2, 167, 333, 334}) {
+            QVERIFY2(wordAt(words, page, QStringLiteral("Korva"), 92.0, 10.9),
+                     qPrintable(pageText(words, page)));
+            QVERIFY(wordAt(words, page, QStringLiteral("Campinas"), 8.6, 26.8));
+            QVERIFY(wordAt(words, page, QStringLiteral("Plano"), 83.2, 40.2));
+            QVERIFY(wordAt(words, page, QString::number(page), 177.8, 278.0));
+        }
+        QVERIFY(wordAt(words, 333, QStringLiteral("997"), 27.6, 50.2));
+        QVERIFY(wordAt(words, 333, QStringLiteral("999"), 27.6, 174.0));
+        QVERIFY(wordAt(words, 334, QStringLiteral("1000"), 27.6, 50.2));
+    }
+
 private:
     void runReportWithoutPrinting(const QString& name) {
         dialogs_.queue(QStringLiteral("preview"));

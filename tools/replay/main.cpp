@@ -21,9 +21,10 @@
 // {"document": PATH} instead of being opened.
 // Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
 // "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
-// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the default printer;
-// with none configured the PDF goes to FOLDER/documentos and an information box says where) or
-// `cancel` (nothing is printed). Every PDF written is reported as
+// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the
+// driver never prints on paper, so the PDF goes to FOLDER/documentos as when no printer is
+// configured, and an information box says where) or `cancel` (nothing is printed). Every PDF written is
+// reported as
 // {"report": "Report1", "file": PATH, "pages": N}.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
@@ -553,6 +554,7 @@ int main(int argc, char** argv) {
     // Reports: PDF files written and previews are reported; "printing" without a printer writes
     // into the same folder.
     report::ReportEngine::fallbackFolder() = documents;
+    report::ReportEngine::ignorePrinters() = true;
     report::ReportEngine::writtenObserver() = [](const QString& name, const QString& path, int pages) {
         emitLine(JsonObject()
                      .addText(QStringLiteral("report"), name)

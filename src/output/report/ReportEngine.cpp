@@ -6,6 +6,7 @@
 #include "shell/Forms.h"
 #include "store/DataModule.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -31,6 +34,11 @@ public:
     PreviewDialog(QPrinter* printer, QWidget* parent) : QPrintPreviewDialog(printer, parent) {
         setObjectName(QStringLiteral("Visualizacao"));
         setWindowTitle(QStringLiteral("Visualização"));
+        // Wide enough for a portrait page at 100 %, within the screen.
+        QSize size(900, 760);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        resize(size);
     }
     void setVisible(bool visible) override {
         QPrintPreviewDialog::setVisible(visible);
@@ -38,6 +46,9 @@ public:
             if (auto* view = findChild<QPrintPreviewWidget*>()) {
                 view->setZoomMode(QPrintPreviewWidget::CustomZoom);
                 view->setZoomFactor(1.0);
+                // From the top of the first page.
+                if (auto* pages = view->findChild<QAbstractScrollArea*>())
+                    pages->verticalScrollBar()->setValue(0);
             }
     }
 };
@@ -108,6 +119,11 @@ QString& ReportEngine::fallbackFolder() {
     return folder;
 }
 
+bool& ReportEngine::ignorePrinters() {
+    static bool ignore = false;
+    return ignore;
+}
+
 QWidget* ReportEngine::statusWindow() {
     if (!statusWindow_) {
         statusWindow_ = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint);
@@ -116,7 +132,7 @@ QWidget* ReportEngine::statusWindow() {
         auto* layout = new QVBoxLayout(statusWindow_);
         statusText_ = new QLabel(statusWindow_);
         statusText_->setObjectName(QStringLiteral("LabelStatus"));
-        statusText_->setMinimumWidth(260);
+        statusText_->setMinimumSize(280, 40);
         statusText_->setAlignment(Qt::AlignCenter);
         layout->addWidget(statusText_);
     }
@@ -153,8 +169,9 @@ void ReportEngine::writeFile(const Document& document, const QString& path, Stat
 }
 
 void ReportEngine::print(const Document& document, const QString& printerName, Status& status) {
-    const QPrinterInfo info =
-        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = ignorePrinters()        ? QPrinterInfo()
+                              : printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                      : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
         // No printer to print on: the report is kept as a PDF file, and the user is told where.
         QString folder = fallbackFolder();

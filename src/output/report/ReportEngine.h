@@ -39,6 +39,8 @@ public:
     // Where a report "printed" with no printer configured is written as PDF; empty: the user's
     // documents folder.
     static QString& fallbackFolder();
+    // True: behave as if no printer were configured (the scripted driver never prints on paper).
+    static bool& ignorePrinters();
 
 private:
     class Status;

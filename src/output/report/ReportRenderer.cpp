@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cmath>
 
 namespace korva::report {
 
@@ -23,25 +24,27 @@ class Fonts {
 public:
     explicit Fonts(QPaintDevice& device) : device_(device) {}
     struct Entry {
+        int key;
         QFont font;
         double ascent;
     };
     const Entry& get(double points, bool bold) {
-        const QString key = QString::number(points) + (bold ? QLatin1Char('b') : QLatin1Char('r'));
+        // Sizes are given to a tenth of a point.
+        const int key = static_cast<int>(std::lround(points * 10)) * 2 + (bold ? 1 : 0);
         auto it = fonts_.find(key);
         if (it == fonts_.end()) {
             QFont font(QStringLiteral("Arial"));
             font.setPointSizeF(points);
             font.setBold(bold);
             font.setKerning(false);
-            it = fonts_.insert(key, {font, QFontMetricsF(font, &device_).ascent()});
+            it = fonts_.insert(key, {key, font, QFontMetricsF(font, &device_).ascent()});
         }
         return it.value();
     }
 
 private:
     QPaintDevice& device_;
-    QHash<QString, Entry> fonts_;
+    QHash<int, Entry> fonts_;
 };
 
 } // namespace
@@ -65,6 +68,7 @@ void render(const Document& document, QPagedPaintDevice& device,
     pen.setWidthF(kLineWidth * kx);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    int currentFont = -1;
     const int pages = static_cast<int>(document.pages.size());
     for (int p = 0; p < pages; ++p) {
         if (progress)
@@ -86,7 +90,10 @@ void render(const Document& document, QPagedPaintDevice& device,
                 break;
             case Mark::Kind::Text: {
                 const Fonts::Entry& f = fonts.get(m.points, m.bold);
-                painter.setFont(f.font);
+                if (f.key != currentFont) {
+                    painter.setFont(f.font);
+                    currentFont = f.key;
+                }
                 painter.drawText(QPointF(m.rect.x() * kx, m.rect.y() * ky + f.ascent), m.text);
                 break;
             }
