@@ -418,6 +418,30 @@ private slots:
         printed_.remove(QStringLiteral("Report1"));
     }
 
+    // A pending value that cannot be stored stops the run before anything is drawn: the error box,
+    // no file, the edit still pending with what was typed.
+    void badPendingValue() {
+        store::Cursor* plan = dm().ADOTablePlanoAmostral;
+        PlanoAmostralPage& page = *forms().FormDadosGerais->planoAmostral;
+        plan->setRecNo(1);
+        plan->edit();
+        page.DBEditNumImvEstrato->setText(QStringLiteral("abc"));
+        const QString path = out_.filePath(QStringLiteral("bad.pdf"));
+        dialogs_.failure = nullptr;
+        dialogs_.clearShown();
+        dialogs_.queue(QStringLiteral("file ") + path);
+        dialogs_.queue(QStringLiteral("ok"));
+        page.SpBtnPlanAmostralRelatorioPA->click();
+        dialogs_.failure = [](const QString& problem) { QFAIL(qPrintable(problem)); };
+        QCOMPARE(dialogs_.shown().size(), 2);
+        QCOMPARE(dialogs_.shown()[1].kind, QStringLiteral("error"));
+        QCOMPARE(dialogs_.shown()[1].text, QStringLiteral("'abc' não é um número inteiro válido"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(plan->state(), store::Cursor::State::Edit);
+        QCOMPARE(page.DBEditNumImvEstrato->text(), QStringLiteral("abc"));
+        plan->cancel();
+    }
+
     // The index report prints the rows of the index view as it is filtered now.
     void indicesAsFiltered() {
         store::Cursor* indices = dm().ADOQueryIndices;
