@@ -4,6 +4,14 @@
 
 namespace korva {
 
+// Where a report goes, as chosen in the output dialog "Opções de saída".
+struct ReportDestination {
+    enum class Kind { Cancel, Printer, Preview, File };
+    Kind kind = Kind::Cancel;
+    QString printer; // Printer: its name; empty for the default printer
+    QString path;    // File: the PDF file to write
+};
+
 // The dialogs handlers use. The application shows Qt's dialogs (Portuguese captions from the
 // platform); tests and the scripted driver answer from a queue.
 class Dialogs {
@@ -22,6 +30,9 @@ public:
     virtual QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) = 0;
     // The standard error box.
     virtual void error(const QString& text) = 0;
+    // The report engine's output dialog for the report `name` titled `title`: printer, preview or
+    // PDF file; Kind::Cancel when cancelled.
+    virtual ReportDestination reportOutput(const QString& name, const QString& title) = 0;
 };
 
 Dialogs& dialogs();

@@ -13,6 +13,7 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     void error(const QString& text) override;
+    ReportDestination reportOutput(const QString& name, const QString& title) override;
 };
 
 } // namespace korva

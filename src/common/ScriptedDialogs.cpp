@@ -14,6 +14,10 @@ QString ScriptedDialogs::confirmationCaption() {
     return QStringLiteral("Confirmação");
 }
 
+QString ScriptedDialogs::outputCaption() {
+    return QStringLiteral("Opções de saída");
+}
+
 QString ScriptedDialogs::take(const Shown& shown, const QStringList& allowed) {
     shown_.append(shown);
     if (observer)
@@ -68,6 +72,23 @@ QString ScriptedDialogs::saveFile(const QString& caption, const QString& filter,
 
 void ScriptedDialogs::error(const QString& text) {
     take({QStringLiteral("error"), errorCaption(), text}, {QStringLiteral("ok")});
+}
+
+ReportDestination ScriptedDialogs::reportOutput(const QString& name, const QString& title) {
+    Q_UNUSED(title);
+    const QString answer = take(
+        {QStringLiteral("output"), outputCaption(), name},
+        {QStringLiteral("file"), QStringLiteral("preview"), QStringLiteral("ok"), QStringLiteral("cancel")});
+    ReportDestination to;
+    if (answer.startsWith(QLatin1String("file "))) {
+        to.kind = ReportDestination::Kind::File;
+        to.path = answer.mid(5);
+    } else if (answer == QLatin1String("preview")) {
+        to.kind = ReportDestination::Kind::Preview;
+    } else if (answer == QLatin1String("ok")) {
+        to.kind = ReportDestination::Kind::Printer;
+    }
+    return to;
 }
 
 } // namespace korva

@@ -13,11 +13,13 @@ namespace korva {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // information, question, confirmation, error, input, save
+        QString kind; // information, question, confirmation, error, input, save, output
         QString caption;
         QString text;
     };
-    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>".
+    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview". At the report
+    // output dialog "file <PATH>" writes a PDF file, "preview" previews, "ok" prints on the default
+    // printer and "cancel" prints nothing.
     void queue(const QString& answer) { answers_.append(answer); }
     bool hasAnswers() const { return !answers_.isEmpty(); }
     const QList<Shown>& shown() const { return shown_; }
@@ -32,7 +34,9 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     void error(const QString& text) override;
+    ReportDestination reportOutput(const QString& name, const QString& title) override;
 
+    static QString outputCaption();
     static QString errorCaption();
     static QString informationCaption();
     static QString confirmationCaption();

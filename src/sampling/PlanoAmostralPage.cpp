@@ -6,6 +6,7 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "output/Reports.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
@@ -55,6 +56,7 @@ PlanoAmostralPage::PlanoAmostralPage(TFormDadosGerais& frame) : QObject(&frame),
     onClick(SpBtnPlanAmostralRA, &PlanoAmostralPage::SpBtnPlanAmostralRAClick);
     onClick(SpBtnPlanAmostralProxR, &PlanoAmostralPage::SpBtnPlanAmostralProxRClick);
     onClick(SpBtnPlanAmostralUR, &PlanoAmostralPage::SpBtnPlanAmostralURClick);
+    onClick(SpBtnPlanAmostralRelatorioPA, &PlanoAmostralPage::SpBtnPlanAmostralRelatorioPAClick);
 
     connect(DBEditNumImvEstrato, &DBEdit::exited, this,
             [this] { runHandler([this] { DBEditNumImvEstratoExit(); }); });
@@ -313,6 +315,12 @@ void PlanoAmostralPage::SpBtnPlanAmostralProxRClick() {
 }
 void PlanoAmostralPage::SpBtnPlanAmostralURClick() {
     browse_->last(*dm().ADOTablePlanoAmostral);
+}
+
+// ---- Plan report
+
+void PlanoAmostralPage::SpBtnPlanAmostralRelatorioPAClick() {
+    runReport(QStringLiteral("Report1"));
 }
 
 } // namespace korva

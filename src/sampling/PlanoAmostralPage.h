@@ -57,6 +57,7 @@ public:
     void SpBtnPlanAmostralRAClick();
     void SpBtnPlanAmostralProxRClick();
     void SpBtnPlanAmostralURClick();
+    void SpBtnPlanAmostralRelatorioPAClick();
 
 private:
     void buildLayout();

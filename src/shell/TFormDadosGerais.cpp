@@ -7,6 +7,7 @@
 #include "common/DbControls.h"
 #include "common/Handler.h"
 #include "needs/NecessidadesPage.h"
+#include "output/report/ReportEngine.h"
 #include "results/EntradaDadosPage.h"
 #include "results/IndicesPage.h"
 #include "sampling/DefQuartPage.h"
@@ -121,6 +122,9 @@ TFormDadosGerais::TFormDadosGerais() {
     Edit4 = workingValue(this, QStringLiteral("Edit4"), QString());
     Edit3 = workingValue(this, QStringLiteral("Edit3"), QString());
     Edit5 = workingValue(this, QStringLiteral("Edit5"), QStringLiteral("0"));
+
+    RvSystem1 = new report::ReportEngine(this);
+    RvProject1 = new report::ReportProject(*RvSystem1, this);
 
     for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1, TabSheet2})
         s->installEventFilter(this);

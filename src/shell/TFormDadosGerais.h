@@ -15,6 +15,10 @@ class DefQuartPage;
 class NecessidadesPage;
 class EntradaDadosPage;
 class IndicesPage;
+namespace report {
+class ReportEngine;
+class ReportProject;
+} // namespace report
 
 // The work window: header of the registered municipality, toolbar and the nested tabs. Each
 // sub-tab's controls and handlers live in a page object of its subsystem.
@@ -55,6 +59,10 @@ public:
     QLineEdit* Edit4;
     QLineEdit* Edit3;
     QLineEdit* Edit5;
+
+    // The report engine and the report project used by every printed report of the system.
+    report::ReportEngine* RvSystem1;
+    report::ReportProject* RvProject1;
 
     PlanoAmostralPage* planoAmostral = nullptr;
     DefQuartPage* defQuart = nullptr;

@@ -1,7 +1,8 @@
-// korva-bench: timings of the data layer against plain SQLite on the same file, as ratios.
-// Run on demand; it is not a test.
+// korva-bench: timings of the data layer, the results calculation and the plan report against
+// plain SQLite or drawing directly on a PDF writer, as ratios. Run on demand; it is not a test.
 
 #include "common/ScriptedDialogs.h"
+#include "output/Reports.h"
 #include "results/Consolidation.h"
 #include "results/EntradaDadosPage.h"
 #include "sampling/PlanoAmostralPage.h"
@@ -15,6 +16,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -383,6 +390,116 @@ double rawCalculation(int strata) {
     return median(runs);
 }
 
+// A survey of `strata` strata of the plan.
+void storePlan(int strata) {
+    sqlite3* db = openRaw();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 3500000, 'Janeiro', '2012')",
+                 nullptr, nullptr, nullptr);
+    for (int s = 1; s <= strata; ++s) {
+        const std::string plan = "INSERT INTO PlanoAmostral VALUES (3509502, " + std::to_string(s) +
+                                 ", 10000, 431, 400, 25, 86, 21.5, 4.65116, 3)";
+        sqlite3_exec(db, plan.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+constexpr int kReportStrata = 1000;
+
+// "Relatório" of the plan written as PDF: the data read, laid out and drawn by the report engine.
+double planReport() {
+    storePlan(kReportStrata);
+    korva::ScriptedDialogs dialogs;
+    korva::setDialogs(&dialogs);
+    korva::Application application;
+    const QString pdf = QDir::current().filePath(QStringLiteral("plano.pdf"));
+    dialogs.queue(QStringLiteral("file ") + pdf);
+    QElapsedTimer t;
+    t.start();
+    korva::runReport(QStringLiteral("Report1"));
+    const double ms = t.nsecsElapsed() / 1e6;
+    korva::setDialogs(nullptr);
+    return QFile::exists(pdf) ? ms : -1;
+}
+
+// The same texts, rules and boxes drawn by hand on a PDF writer, the values read from the plan
+// cursor: the floor any report engine stands on.
+double planDrawnDirectly() {
+    storePlan(kReportStrata);
+    TDataModule1 dm;
+    Cursor* plan = dm.ADOTablePlanoAmostral;
+    const QString pdf = QDir::current().filePath(QStringLiteral("direto.pdf"));
+    QElapsedTimer t;
+    t.start();
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    QPainter p(&writer);
+    const double k = writer.logicalDpiX() / 25.4;
+    QPen pen(Qt::black);
+    pen.setWidthF(0.2 * k);
+    p.setPen(pen);
+    auto font = [&writer](double points, bool bold) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        return std::make_pair(f, QFontMetricsF(f, &writer).ascent());
+    };
+    const auto f10 = font(10, false), f10b = font(10, true), f12 = font(12, false), f12b = font(12, true),
+               f14b = font(14, true), f18b = font(18, true);
+    const QFont* current = nullptr;
+    auto text = [&](const std::pair<QFont, double>& f, double x, double y, const QString& s) {
+        if (current != &f.first) {
+            p.setFont(f.first);
+            current = &f.first;
+        }
+        p.drawText(QPointF(x * k, y * k + f.second), s);
+    };
+    auto line = [&](double x, double y, double w) {
+        p.drawLine(QPointF(x * k, y * k), QPointF((x + w) * k, y * k));
+    };
+    const char* labels[] = {"N° de imóveis no estrato :",           "Tamanho da amostra :",
+                            "N° de quarteirões no estrato :",       "Estimativa de imóveis por quarteirão :",
+                            "Quarteirões que comporão a amostra :", "Percentual de quarteirões amostrados :",
+                            "Intervalo de quarteirões :",           "Quarteirão inicial :"};
+    const int rows = plan->rowCount();
+    int page = 0;
+    double y = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (row % 3 == 0) {
+            if (page > 0)
+                writer.newPage();
+            ++page;
+            p.drawRect(QRectF(6.4 * k, 24.8 * k, 74.0 * k, 9.2 * k));
+            p.drawRect(QRectF(81.5 * k, 24.8 * k, 16.2 * k, 9.2 * k));
+            p.drawRect(QRectF(98.7 * k, 24.8 * k, 102.0 * k, 9.2 * k));
+            text(f10b, 5.3, 2.8, QStringLiteral("ORV  -  Tessaly "));
+            line(5.6, 7.0, 198.4);
+            text(f18b, 92.0, 10.9, QStringLiteral("Korva"));
+            text(f12b, 8.6, 26.8, QStringLiteral("Campinas"));
+            text(f12b, 83.6, 26.8, QStringLiteral("SP"));
+            text(f12b, 100.9, 26.8, QStringLiteral("Período :"));
+            text(f12, 119.6, 26.8, QStringLiteral("Janeiro"));
+            text(f14b, 83.2, 40.2, QStringLiteral("Plano  Amostral"));
+            line(4.6, 276.6, 200.0);
+            text(f10, 4.6, 278.3, QStringLiteral("ORV  -  Tessaly"));
+            text(f10, 177.8, 278.0, QString::number(page));
+            y = 48.1;
+        }
+        text(f12b, 7.8, y + 2.1, QStringLiteral("Estrato  :"));
+        text(f12, 27.6, y + 2.1, plan->rowText(row, 1));
+        line(7.8, y + 7.4, 53.3);
+        for (int i = 0; i < 8; ++i) {
+            text(f10b, 7.4, y + 13.8 + 5.0 * i, QString::fromUtf8(labels[i]));
+            text(f10, 76.4, y + 13.8 + 5.0 * i, plan->rowText(row, 2 + i));
+        }
+        y += 61.9;
+    }
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -420,5 +537,9 @@ int main(int argc, char** argv) {
     const double bareStart = startTime(QStringLiteral(BARE_START_PROBE));
     QDir::setCurrent(previous);
     line("cold start to the main window shown", korvaStart, bareStart, "bare Qt window");
+
+    // The plan report of 1,000 strata (334 pages) against the same texts drawn by hand.
+    line("plan report of 1000 strata to PDF", bench.best(planReport), bench.best(planDrawnDirectly),
+         "drawn directly");
     return 0;
 }

@@ -11,7 +11,7 @@
 //   choose W.C ITEM            choose ITEM of a combo box or lookup list
 //   select W.C ROW COLUMN      make a grid cell current (0-based row and column as shown); `type`
 //                              then edits it, and moving to another row or a button stores the row
-//   answer yes|no|ok|cancel|text TEXT|file PATH   queue the answer to the next dialog
+//   answer yes|no|ok|cancel|text TEXT|file PATH|preview   queue the answer to the next dialog
 //   close W                    close a window by its frame
 //   dump                       print every table's rows, every named control's text and the
 //                              background colour of every coloured panel
@@ -21,12 +21,20 @@
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened.
+// Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
+// "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
+// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the
+// driver never prints on paper, so the PDF goes to FOLDER/documentos as when no printer is
+// configured, and an information box says where) or `cancel` (nothing is printed). Every PDF written is
+// reported as
+// {"report": "Report1", "file": PATH, "pages": N}.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
 
 #include "Json.h"
 #include "common/KorvaError.h"
 #include "common/ScriptedDialogs.h"
+#include "output/report/ReportEngine.h"
 #include "sampling/OdtWordProcessor.h"
 #include "sampling/StartBlock.h"
 #include "shell/Application.h"
@@ -263,7 +271,7 @@ private:
             sampling::StartBlockGenerator::instance().seed(seed);
         } else if (verb == QLatin1String("answer")) {
             static const QStringList simple{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
-                                            QStringLiteral("cancel")};
+                                            QStringLiteral("cancel"), QStringLiteral("preview")};
             if (!simple.contains(rest) && !rest.startsWith(QLatin1String("text")) &&
                 !rest.startsWith(QLatin1String("file ")))
                 fail(QStringLiteral("resposta inválida: %1").arg(rest));
@@ -593,6 +601,23 @@ int main(int argc, char** argv) {
     };
     sampling::OdtWordProcessor::savedObserver() = [](const QString& path) {
         emitLine(JsonObject().addText(QStringLiteral("document"), path).str());
+    };
+    // Reports: PDF files written and previews are reported; "printing" without a printer writes
+    // into the same folder.
+    report::ReportEngine::fallbackFolder() = documents;
+    report::ReportEngine::ignorePrinters() = true;
+    report::ReportEngine::writtenObserver() = [](const QString& name, const QString& path, int pages) {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("report"), name)
+                     .addText(QStringLiteral("file"), path)
+                     .add(QStringLiteral("pages"), QString::number(pages))
+                     .str());
+    };
+    report::ReportEngine::previewHook() = [](const report::Document& document) {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("preview"), document.name)
+                     .add(QStringLiteral("pages"), QString::number(document.pages.size()))
+                     .str());
     };
 
     try {
