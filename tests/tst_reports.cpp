@@ -536,6 +536,42 @@ private slots:
                 .arg(fallback)));
     }
 
+    // Every print button runs its own report, with the statistics window's boxes as parameters.
+    void everyPrintButton_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("needs") << "click @TabSheetNecessidades\nclick @SpBtnNecImprimir"
+                               << "Report2";
+        QTest::newRow("results") << "click @TabSheetConsolidado\nclick @SpBtnRelatorioConsolidado"
+                                 << "Report3";
+        QTest::newRow("indices") << "click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton1"
+                                 << "Report4";
+        QTest::newRow("statistics")
+            << "click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton26\nclick TFormEstatistica."
+               "SpeedButton2"
+            << "Report5";
+    }
+    void everyPrintButton() {
+        QFETCH(QString, script);
+        QFETCH(QString, report);
+        test::TempDatabase db;
+        for (const QString& sql : {kCampinas, kPlan, kNeeds, kConsolidado, kIndices})
+            test::sqlExec(sql);
+        const QString pdf = db.folder() + QStringLiteral("/r.pdf");
+        const auto r = test::replayInWorkWindow(QStringLiteral("answer file %1\n%2\n").arg(pdf, script));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const auto reports = r.withKey(QStringLiteral("report"));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].value(QStringLiteral("report")).toString(), report);
+        QVERIFY(QFile::exists(pdf));
+        if (report == QLatin1String("Report5") && hasPdfTools()) {
+            QStringList texts;
+            for (const Word& w : pdfWords(pdf))
+                texts << w.text;
+            QVERIFY2(texts.contains(QStringLiteral("Risco")), qPrintable(texts.join(QLatin1Char(' '))));
+        }
+    }
+
     // A plan of 1,000 strata through the button: 334 pages, each with the header and its number.
     void thousandStrata() {
         if (!hasPdfTools())

@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
+#include "output/Reports.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
@@ -179,7 +180,7 @@ void NecessidadesPage::SpBtnNecGravarClick() {
 }
 
 void NecessidadesPage::SpBtnNecImprimirClick() {
-    // The printout of the record is run by the report catalogue.
+    runReport(QStringLiteral("Report2"));
 }
 
 void NecessidadesPage::SpBtnLimparNecClick() {

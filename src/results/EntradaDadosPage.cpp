@@ -3,6 +3,7 @@
 #include "Consolidation.h"
 #include "ResultsLook.h"
 #include "common/Handler.h"
+#include "output/Reports.h"
 #include "sampling/TFormVisualizarBairros.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
@@ -263,7 +264,7 @@ void EntradaDadosPage::SpBtnGravarConsolidadoClick() {
 }
 
 void EntradaDadosPage::SpBtnRelatorioConsolidadoClick() {
-    // The consolidated-data report (Report3) is wired with the report catalogue.
+    runReport(QStringLiteral("Report3"));
 }
 
 void EntradaDadosPage::SpeedButton30Click() {

@@ -5,6 +5,7 @@
 #include "TFormEstatistica.h"
 #include "TFormGraficos.h"
 #include "common/Handler.h"
+#include "output/Reports.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
@@ -180,7 +181,7 @@ void IndicesPage::SpeedButton27Click() {
 }
 
 void IndicesPage::SpeedButton1Click() {
-    // The index report (Report4) is wired with the report catalogue.
+    runReport(QStringLiteral("Report4"));
 }
 
 void IndicesPage::SpeedButton28Click() {

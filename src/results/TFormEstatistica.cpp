@@ -4,6 +4,7 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "output/Reports.h"
 #include "shell/Forms.h"
 #include "store/DataModule.h"
 
@@ -175,7 +176,20 @@ void TFormEstatistica::SpeedButton1Click() {
 }
 
 void TFormEstatistica::SpeedButton2Click() {
-    // The statistics report (Report5) is wired with the report catalogue.
+    runReport(QStringLiteral("Report5"), {{QStringLiteral("IIPMun"), Edit1->text()},
+                                          {QStringLiteral("MediaIIP"), Edit2->text()},
+                                          {QStringLiteral("VarianciaIIP"), Edit3->text()},
+                                          {QStringLiteral("DPIIP"), Edit4->text()},
+                                          {QStringLiteral("CVIIP"), Edit5->text()},
+                                          {QStringLiteral("IBMun"), Edit6->text()},
+                                          {QStringLiteral("MediaIB"), Edit7->text()},
+                                          {QStringLiteral("VarianciaIB"), Edit8->text()},
+                                          {QStringLiteral("DPIB"), Edit9->text()},
+                                          {QStringLiteral("CVIB"), Edit10->text()},
+                                          {QStringLiteral("BaixoRisco"), Edit11->text()},
+                                          {QStringLiteral("MedioRisco"), Edit12->text()},
+                                          {QStringLiteral("AltoRisco"), Edit13->text()},
+                                          {QStringLiteral("SituacaoMun"), Panel1->text()}});
 }
 
 } // namespace korva
