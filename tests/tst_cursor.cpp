@@ -198,6 +198,17 @@ private slots:
         c->post();
     }
 
+    // A floating column holds a double: a text beyond its range is no number for it, not infinity.
+    void floatingBeyondItsRange() {
+        Cursor* c = dm->ADOTableNecessidades;
+        c->edit();
+        QCOMPARE(errorOf([&] { c->setText("HorasDeTrabalho", "1e400"); }),
+                 QStringLiteral("'1e400' não é um valor numérico válido para o campo 'HorasDeTrabalho'"));
+        c->setText("HorasDeTrabalho", "1e300");
+        c->post();
+        QCOMPARE(test::sqlValue("SELECT HorasDeTrabalho FROM Necessidades").toDouble(), 1e300);
+    }
+
     void databaseErrorKeepsPendingRow() {
         test::sqlExec(
             "CREATE TRIGGER refuse BEFORE INSERT ON Consolidado BEGIN SELECT RAISE(ABORT, 'recusado'); END");

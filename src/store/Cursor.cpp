@@ -641,12 +641,17 @@ namespace {
             .arg(c.name));
 }
 
+// A number the column can hold: a double-precision value, not an infinity.
 long double parseFieldFloat(const QString& text, const QString& column) {
+    long double value = 0;
     try {
-        return num::parseFloat(text);
+        value = num::parseFloat(text);
     } catch (const KorvaError&) {
         throw KorvaError(num::message(num::Message::NotANumberForField, text, column));
     }
+    if (!std::isfinite(static_cast<double>(value)))
+        throw KorvaError(num::message(num::Message::NotANumberForField, text, column));
+    return value;
 }
 
 void checkLength(const ColumnDef& c, const QString& text) {

@@ -35,7 +35,8 @@ using namespace korva::store;
 
 namespace {
 
-constexpr int kRows = 2000;
+// Every post is a commit synced to disk (5 to 18 ms on a virtual disk): a few hundred tell enough.
+constexpr int kRows = 200;
 constexpr int kRepeats = 5;
 
 // Each measurement runs on a fresh copy of a new database; the best of a few runs counts.
@@ -64,8 +65,9 @@ private:
 sqlite3* openRaw() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(kDatabaseFileName, &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // As the program opens the file: rollback journal, every commit synced.
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -178,29 +180,8 @@ double startTime(const QString& program) {
     return median(runs);
 }
 
-// One single-row commit straight through SQLite.
-double rawCommit() {
-    sqlite3* db = openRaw();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (?, ?)", -1, &st,
-                       nullptr);
-    std::vector<double> runs;
-    for (int i = 0; i < 400; ++i) {
-        QElapsedTimer t;
-        t.start();
-        sqlite3_bind_int(st, 1, i + 1);
-        sqlite3_bind_int(st, 2, 431);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-        runs.push_back(t.nsecsElapsed() / 1e6);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return median(runs);
-}
-
-// "Gravar" on the last of `strata` strata, whose results rows exist (the usual re-save).
-double saveStratum(int strata) {
+// A plan of `strata` strata whose results rows exist.
+void seedStrata(int strata) {
     sqlite3* db = openRaw();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 3500000, 'Janeiro', '2012')",
@@ -219,7 +200,11 @@ double saveStratum(int strata) {
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
 
+// "Gravar" on the last of `strata` strata, whose results rows exist (the usual re-save).
+double saveStratum(int strata) {
+    seedStrata(strata);
     korva::ScriptedDialogs dialogs;
     korva::setDialogs(&dialogs);
     korva::Application application;
@@ -234,6 +219,50 @@ double saveStratum(int strata) {
         korva::forms().FormDadosGerais->planoAmostral->SpBtnPlanAmostralGravarClick();
         runs.push_back(t.nsecsElapsed() / 1e6);
     }
+    return median(runs);
+}
+
+// The same save straight through SQLite: in one transaction the stratum's row, the sum of the
+// sample sizes, the stratum's results rows found by its number.
+double rawStratumSave(int strata) {
+    seedStrata(strata);
+    sqlite3* db = openRaw();
+    sqlite3_stmt* plan = nullptr;
+    sqlite3_stmt* sum = nullptr;
+    sqlite3_stmt* cons = nullptr;
+    sqlite3_stmt* idx = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE PlanoAmostral SET NumeroDeImoveisNoEstrato = ? WHERE Estrato = ?", -1,
+                       &plan, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT COUNT(*), SUM(TamanhoDaAmostra) FROM PlanoAmostral WHERE CodigoMunicipio = ?",
+                       -1, &sum, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Consolidado SET ImoveisProgramados = ? WHERE Estrato = ?", -1, &cons,
+                       nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Indices SET ImoveisProgramados = ? WHERE Estrato = ?", -1, &idx, nullptr);
+    std::vector<double> runs;
+    for (int trial = 0; trial < 7; ++trial) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int(plan, 1, 10000 + trial);
+        sqlite3_bind_int(plan, 2, strata);
+        sqlite3_step(plan);
+        sqlite3_reset(plan);
+        sqlite3_bind_int(sum, 1, 3509502);
+        sqlite3_step(sum);
+        sqlite3_reset(sum);
+        for (sqlite3_stmt* results : {cons, idx}) {
+            sqlite3_bind_int(results, 1, 431);
+            sqlite3_bind_int(results, 2, strata);
+            sqlite3_step(results);
+            sqlite3_reset(results);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    for (sqlite3_stmt* st : {plan, sum, cons, idx})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
     return median(runs);
 }
 
@@ -509,16 +538,15 @@ int main(int argc, char** argv) {
     korva::Application::prepare(app);
     Bench bench;
     std::printf("korva-bench: best of %d runs each\n", kRepeats);
-    line("2000 single-row posts through the cursor", bench.best(cursorPosts), bench.best(rawPosts));
+    line("200 single-row posts through the cursor", bench.best(cursorPosts), bench.best(rawPosts));
     line("municipality cursor opened, state cursor over 27 states", bench.best(cursorStates),
          bench.best(rawStates));
 
-    const double commit = bench.best(rawCommit);
     for (int strata : {10, 100, 400}) {
-        const double save = bench.best([strata] { return saveStratum(strata); });
-        const QByteArray what = QStringLiteral("one \"Gravar\" with %1 strata").arg(strata).toUtf8();
-        line(what.constData(), save, commit, "one commit");
-        std::printf("%-58s %9.4f ms per stratum\n", "", save / strata);
+        const QByteArray what =
+            QStringLiteral("one \"Gravar\" of a stratum with %1 strata").arg(strata).toUtf8();
+        line(what.constData(), bench.best([strata] { return saveStratum(strata); }),
+             bench.best([strata] { return rawStratumSave(strata); }));
     }
 
     for (int strata : {100, 1000}) {
