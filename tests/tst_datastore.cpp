@@ -7,6 +7,7 @@
 #include "store/DatabaseBuilder.h"
 #include "store/Schema.h"
 
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -67,6 +68,32 @@ private slots:
         }
         QVERIFY(error.contains(QStringLiteral("já existe")));
         QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM Consolidado").toInt(), 1);
+    }
+
+    // Several builders at once on one folder: exactly one builds the file, the others say it exists
+    // and leave nothing behind.
+    void buildersAtOnce() {
+        test::TempDatabase db(false);
+        QList<QProcess*> runs;
+        for (int i = 0; i < 6; ++i) {
+            auto* p = new QProcess(this);
+            p->start(test::mkdbProgram(), {db.folder()});
+            runs << p;
+        }
+        int built = 0;
+        for (QProcess* p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            const QString said = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+            if (p->exitCode() == 0)
+                ++built;
+            else
+                QVERIFY2(said.contains(QStringLiteral("já existe")), qPrintable(said));
+            delete p;
+        }
+        QCOMPARE(built, 1);
+        QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Korva2012Municipios.mdb")});
+        QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM \"MunicípiosDoBrasil\"").toInt(), 5570);
     }
 
     void dataModuleOpensEveryCursor() {

@@ -585,6 +585,26 @@ inspect TFormAjuda.Memo1
         QVERIFY(lines[55].contains(QStringLiteral("sÃO")));
     }
 
+    // The driver types any text a user can (accents, an emoji); a character no key types stops the
+    // script with a clear message.
+    void driverTypesAnyText() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto run =
+            test::replay(QStringLiteral("click TFormPrincipal.SpBtnEntrar\n"
+                                        "click TFormDadosGerais.SpBtnEditarCadastro\n"
+                                        "type TFormCadastro.DBEditPeriodoExec Março 🌧 São José\n"
+                                        "click TFormCadastro.SpBtnGravarCad\n"
+                                        "dump\n"
+                                        "type TFormCadastro.DBEditPeriodoExec a\tb\n"
+                                        "dump\n"));
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(cadastroRow(run)["PeriodoDeExecucao"].toString(), QStringLiteral("Março 🌧 São José"));
+        QCOMPARE(run.withKey(QStringLiteral("dump")).size(), 1);
+        QCOMPARE(run.withKey(QStringLiteral("error")).value(0)["error"].toString(),
+                 QStringLiteral("linha 6: o caractere U+0009 não se digita"));
+    }
+
     void startWithoutDatabase() {
         test::TempDatabase db(false);
         const auto run = test::replay(QStringLiteral("dump\n"));

@@ -114,7 +114,12 @@ QChar typedChar(const QKeyEvent* e) {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return {};
     const QString t = e->text();
-    return !t.isEmpty() && t[0].isPrint() ? t[0] : QChar();
+    if (t.isEmpty())
+        return {};
+    // A character beyond the first plane (an emoji) comes as a pair of halves.
+    const bool pair = t.size() > 1 && t[0].isHighSurrogate() && t[1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(t[0], t[1]) : t[0].unicode();
+    return QChar::isPrint(code) ? t[0] : QChar();
 }
 
 bool startsEditing(const QKeyEvent* e) {

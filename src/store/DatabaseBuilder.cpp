@@ -3,9 +3,11 @@
 #include "Schema.h"
 #include "common/KorvaError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,14 +106,18 @@ BuildSummary createDatabase(const QString& folder) {
     if (QFileInfo::exists(summary.path))
         throw KorvaError(QStringLiteral("O arquivo '%1' já existe; nada foi alterado.")
                              .arg(QDir::toNativeSeparators(summary.path)));
-    // Built under a temporary name and then renamed, which never replaces an existing file.
-    const QString temp = summary.path + QStringLiteral(".novo");
-    QFile::remove(temp);
+    // Built under a name of this run's own and then renamed, which never replaces an existing
+    // file: of several runs at once on one folder, exactly one puts its file in place.
+    const QString temp =
+        summary.path + QStringLiteral(".novo-%1-%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     try {
         build(temp, summary);
     } catch (...) {
         QSqlDatabase::removeDatabase(QStringLiteral("korva-builder"));
         QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
         throw;
     }
     if (!QFile::rename(temp, summary.path)) {

@@ -356,12 +356,35 @@ private:
             m->selectAll();
         else if (auto* b = qobject_cast<QComboBox*>(c); b && b->lineEdit())
             b->lineEdit()->selectAll();
-        else
+        else if (!qobject_cast<QComboBox*>(c)) // a list finds the entry whose first letters are typed
             fail(QStringLiteral("não se digita em %1").arg(path));
         if (text.isEmpty())
             QTest::keyClick(c, Qt::Key_Backspace);
         else
-            QTest::keyClicks(c, text);
+            typeKeys(c, text);
+    }
+
+    // Each character as the key that types it: any Unicode text a keyboard or an input method can
+    // produce ("São José", "Março", an emoji); a control character stops the script.
+    void typeKeys(QWidget* c, const QString& text) {
+        for (qsizetype i = 0; i < text.size();) {
+            const bool pair =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+            const QString character = text.mid(i, pair ? 2 : 1);
+            i += pair ? 2 : 1;
+            if (!QChar::isPrint(code))
+                fail(QStringLiteral("o caractere U+%1 não se digita")
+                         .arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')));
+            // Letters, digits and Latin-1 signs have their own keys; other characters come as text.
+            Qt::Key key = Qt::Key_unknown;
+            if (code < 0x80)
+                key = static_cast<Qt::Key>(QChar::toUpper(code));
+            else if (code <= 0xff)
+                key = static_cast<Qt::Key>(QChar::toUpper(code) <= 0xff ? QChar::toUpper(code) : code);
+            QTest::sendKeyEvent(QTest::Press, c, key, character, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, c, key, character, Qt::NoModifier);
+        }
     }
 
     // The editor of the grid's current cell, opened as a double click opens it; none (and a
