@@ -499,14 +499,15 @@ private slots:
         test::TempDatabase db;
         test::sqlExec(kCampinas);
         const auto r = test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
-                                                             "click @SpeedButton27\nclick @SpeedButton1\n"
+                                                             "click @SpeedButton27\nanswer cancel\n"
+                                                             "click @SpeedButton1\n"
                                                              "click @SpeedButton28\nwindows\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
         QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
-        QVERIFY(r.dialogs().isEmpty());
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral("output|Opções de saída|Report4")});
     }
 
     // The marked cells as drawn: the Verifique mark in bold red, the three computed columns teal;
