@@ -487,6 +487,48 @@ private slots:
 
     // The viewer lists the neighbourhoods of the plan's current stratum and follows its navigator
     // and its list of strata; closed, the block tab shows the stratum the plan shows.
+    // The viewer's stratum list follows the navigator; a click selects the cell clicked; a stratum
+    // the plan no longer has still shows its neighbourhoods, and the next move follows the plan.
+    void viewerShowsWhatItIsFor() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, QuartInicial) VALUES (3509502, 1, 3), "
+            "(3509502, 2, 2)"));
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1), (2), (3)"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO DefinicaoQuart (Estrato, Item, Bairro, QuarteiroesATrabalhar) VALUES "
+                           "(1, 1, 'Centro', '3  -  7'), (1, 2, 'Vila', '2'), (2, 1, 'Parque', '5'), (3, 1, "
+                           "'Taquaral', '1  -  9')"));
+        const QString viewer = QStringLiteral("TFormVisualizarBairros.");
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("click @TabSheetDefQuart\n"
+                           "click @SpeedButton2\n"
+                           "click TFormVisualizarBairros.DBNavigator1.nbNext\n"
+                           "inspect TFormVisualizarBairros.DBLookupComboBox1\n"
+                           "choose TFormVisualizarBairros.DBLookupComboBox1 3\n"
+                           "inspect TFormVisualizarBairros.DBText1\n"
+                           "inspect TFormVisualizarBairros.DBGridVisualizarBairros\n"
+                           "click TFormVisualizarBairros.DBNavigator1.nbFirst\n"
+                           "inspect TFormVisualizarBairros.DBLookupComboBox1\n"
+                           "select TFormVisualizarBairros.DBGridVisualizarBairros 1 1\n"
+                           "inspect TFormVisualizarBairros.DBGridVisualizarBairros\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(
+            r.inspected(viewer + QStringLiteral("DBLookupComboBox1"), 0)[QStringLiteral("text")].toString(),
+            QStringLiteral("2"));
+        QCOMPARE(r.inspected(viewer + QStringLiteral("DBText1"))[QStringLiteral("text")].toString(),
+                 QStringLiteral("3"));
+        QCOMPARE(gridRows(r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 0)),
+                 QStringList{QStringLiteral("Taquaral|1  -  9")});
+        QCOMPARE(
+            r.inspected(viewer + QStringLiteral("DBLookupComboBox1"), 1)[QStringLiteral("text")].toString(),
+            QStringLiteral("1"));
+        const QJsonObject grid = r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 1);
+        QCOMPARE(gridRows(grid), (QStringList{QStringLiteral("Centro|3  -  7"), QStringLiteral("Vila|2")}));
+        QCOMPARE(grid[QStringLiteral("text")].toString(), QStringLiteral("2")); // the cell clicked
+    }
+
     void viewerFollowsTheStratum() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);

@@ -61,6 +61,9 @@ TFormVisualizarBairros::TFormVisualizarBairros() {
     DBGridVisualizarBairros = new DBGrid(this);
     DBGridVisualizarBairros->setObjectName(QStringLiteral("DBGridVisualizarBairros"));
     DBGridVisualizarBairros->setGeometry(8, 40, 641, 322);
+    // Both columns inside the grid: the list column takes the width left beside the names and
+    // its lists wrap within it.
+    DBGridVisualizarBairros->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGridVisualizarBairros->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(0,128,128); color: white; }"
                        "QTableView { background-color: white; }"));
@@ -69,6 +72,7 @@ TFormVisualizarBairros::TFormVisualizarBairros() {
         d.DataSourceDefQuart,
         {{QStringLiteral("Bairro"), QStringLiteral("Bairro"), 219},
          {QStringLiteral("QuarteiroesATrabalhar"), QStringLiteral("Quarteiroes a trabalhar"), 433}});
+    DBGridVisualizarBairros->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGridVisualizarBairros->setDrawColumnCell(
         [this](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool selected) {
             DBGridVisualizarBairrosDrawColumnCell(painter, rect, column, recNo, selected);
@@ -87,6 +91,20 @@ TFormVisualizarBairros::TFormVisualizarBairros() {
             [this] { runHandler([this] { SpeedButton1Click(); }); });
     connect(DBLookupComboBox1, &QComboBox::activated, this,
             [this](int index) { runHandler([this, index] { DBLookupComboBox1Click(index); }); });
+    // The list shows the stratum on screen as the navigator (or anything else) moves the plan.
+    connect(d.ADOTablePlanoAmostral, &store::Cursor::rowChangedSignal, this, [this] {
+        if (!isVisible())
+            return;
+        if (dm().ADOTableDefQuart->isLinkPinned())
+            runHandler([] { dm().ADOTableDefQuart->setMasterColumns(QStringLiteral("Estrato")); });
+        showPlanStratum();
+    });
+}
+
+void TFormVisualizarBairros::showPlanStratum() {
+    const QSignalBlocker block(DBLookupComboBox1);
+    DBLookupComboBox1->setCurrentIndex(
+        DBLookupComboBox1->findText(dm().ADOTablePlanoAmostral->asText("Estrato")));
 }
 
 void TFormVisualizarBairros::DBGridVisualizarBairrosDrawColumnCell(QPainter* painter, const QRect& rect,
@@ -128,21 +146,27 @@ void TFormVisualizarBairros::fillStrata() {
     const QSignalBlocker block(DBLookupComboBox1);
     DBLookupComboBox1->clear();
     DBLookupComboBox1->addItems(items);
-    DBLookupComboBox1->setCurrentIndex(
-        DBLookupComboBox1->findText(dm().ADOTablePlanoAmostral->asText("Estrato")));
+    showPlanStratum();
 }
 
-// Shows the chosen stratum by moving the plan cursor to it; no stored stratum is renumbered.
+// Shows the chosen stratum by moving the plan cursor to it; no stored stratum is renumbered. A
+// stratum the plan no longer has (deleted) still shows its neighbourhoods, without moving the plan.
 void TFormVisualizarBairros::DBLookupComboBox1Click(int index) {
     const QString chosen = DBLookupComboBox1->itemText(index);
     store::Cursor* plan = dm().ADOTablePlanoAmostral;
-    const int column = plan->findColumn(QStringLiteral("Estrato"));
-    for (int row = 0; row < plan->rowCount(); ++row) {
-        if (plan->rowText(row, column) == chosen) {
-            plan->setRecNo(row + 1);
-            return;
-        }
+    store::Cursor* def = dm().ADOTableDefQuart;
+    const int row = plan->locate(QStringLiteral("Estrato"), chosen.toLongLong());
+    if (row >= 0) {
+        if (def->isLinkPinned())
+            def->setMasterColumns(QStringLiteral("Estrato"));
+        plan->setRecNo(row + 1);
+        showPlanStratum();
+        return;
     }
+    def->pinLink(chosen.toLongLong());
+    DBText1->setText(chosen);
+    const QSignalBlocker block(DBLookupComboBox1);
+    DBLookupComboBox1->setCurrentIndex(index);
 }
 
 void TFormVisualizarBairros::SpeedButton1Click() {

@@ -41,6 +41,7 @@ protected:
 
 private:
     void fillStrata();
+    void showPlanStratum();
 };
 
 } // namespace korva

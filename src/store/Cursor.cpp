@@ -93,6 +93,7 @@ void Cursor::setStatement(const QString& sql) {
 void Cursor::setMaster(Cursor* master, const QString& masterColumn, const QString& detailColumn) {
     if (master_ && masterLink_)
         master_->removeLink(masterLink_.get());
+    pinned_ = QVariant();
     master_ = master;
     masterColumnName_ = masterColumn;
     detailColumnName_ = detailColumn;
@@ -104,7 +105,14 @@ void Cursor::setMaster(Cursor* master, const QString& masterColumn, const QStrin
         afterMasterChange(true);
 }
 
+void Cursor::pinLink(const QVariant& value) {
+    pinned_ = value;
+    if (isOpen())
+        afterMasterChange(true);
+}
+
 void Cursor::setMasterColumns(const QString& columns) {
+    pinned_ = QVariant();
     masterColumnName_ = columns;
     detailColumnName_ = columns;
     if (isOpen())
@@ -149,6 +157,8 @@ QSqlQuery& Cursor::prepared(const QString& key, const QString& sql) {
 }
 
 QVariant Cursor::masterValue() const {
+    if (!pinned_.isNull())
+        return pinned_;
     if (!master_ || !master_->isOpen() || master_->isEmpty())
         return {};
     const int col = master_->findColumn(masterColumnName_);
@@ -805,6 +815,7 @@ Cursor::Snapshot Cursor::snapshot() const {
     s.insertAt = insertAt_;
     s.modified = modified_;
     s.filterValue = filterValue_;
+    s.pinned = pinned_;
     return s;
 }
 
@@ -819,6 +830,7 @@ void Cursor::restore(const Snapshot& saved) {
     insertAt_ = saved.insertAt;
     modified_ = saved.modified;
     filterValue_ = saved.filterValue;
+    pinned_ = saved.pinned;
     const auto links = links_;
     for (DataLink* link : links)
         if (links_.contains(link) && !dynamic_cast<MasterLink*>(link))

@@ -58,6 +58,7 @@ public:
         qsizetype insertAt = -1;
         bool modified = false;
         QVariant filterValue;
+        QVariant pinned;
     };
     Snapshot snapshot() const;
     // Puts the cursor back and redraws what follows it; detail cursors are left alone (they are
@@ -79,6 +80,10 @@ public:
     // get the master's value. Settable at run time (an empty column unlinks).
     void setMaster(Cursor* master, const QString& masterColumn, const QString& detailColumn);
     void setMasterColumns(const QString& columns);
+    // Shows the rows whose link column holds `value`, whatever the master's current row, until the
+    // link is set again (setMasterColumns or setMaster). New rows get `value`.
+    void pinLink(const QVariant& value);
+    bool isLinkPinned() const { return !pinned_.isNull(); }
     Cursor* master() const { return master_; }
 
     void open();
@@ -188,6 +193,7 @@ private:
     QString detailColumnName_;
     std::unique_ptr<MasterLink> masterLink_;
     QVariant filterValue_;
+    QVariant pinned_;
 
     QList<Row> rows_;
     qsizetype current_ = -1;
