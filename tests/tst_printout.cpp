@@ -11,12 +11,14 @@
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
 
+#include "sampling/OdtWordProcessor.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+
 #include <QtTest>
 #include <memory>
 
@@ -239,6 +241,24 @@ private slots:
         QCOMPARE(documents_, 1);
         QVERIFY(log_.isEmpty());
         QVERIFY(!page().SpBtnImprimirDefQuart->isEnabled());
+    }
+
+    // A document no program opens: the user is told where it was saved.
+    void unopenedDocumentSaysWhere() {
+        QTemporaryDir folder;
+        auto& open = sampling::OdtWordProcessor::opener();
+        const auto previous = open;
+        open = [](const QString&) { return false; };
+        sampling::OdtWordProcessor w(folder.path(), QStringLiteral("quarteirões"), true);
+        w.FileNew();
+        w.Insert(QStringLiteral("Centro"));
+        dialogs_.queue(QStringLiteral("ok"));
+        w.Release();
+        open = previous;
+        QCOMPARE(dialogs_.shown().size(), 1);
+        QVERIFY2(dialogs_.shown()[0].text.contains(QDir::toNativeSeparators(w.savedPath())),
+                 qPrintable(dialogs_.shown()[0].text));
+        QVERIFY(QFile::exists(w.savedPath()));
     }
 
     // The document the driver saves for the current neighbourhood: its paragraphs, sizes and bold.

@@ -426,7 +426,10 @@ dump
         QCOMPARE(dialogs[0]["kind"].toString(), QStringLiteral("question"));
         QCOMPARE(dialogs[0]["caption"].toString(), QStringLiteral("Atenção!"));
         QCOMPARE(dialogs[0]["text"].toString(),
-                 QStringLiteral("Todos os dados do levantamento serão apagados. Deseja continuar?"));
+                 QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco de "
+                                "dados será guardada na pasta \"cópias de segurança\", ao lado dele. Deseja "
+                                "continuar?"));
+        QVERIFY(!QDir(db.folder()).exists(QStringLiteral("cópias de segurança")));
         QCOMPARE(run.table(QStringLiteral("DefinicaoQuart")).size(), 4);
         QCOMPARE(run.table(QStringLiteral("Indices")).size(), 3);
         for (const QString& t : kWorkingTables)
@@ -455,6 +458,15 @@ windows
         }
         QCOMPARE(rowsIn(QStringLiteral("EstadosDoBrasil")), 27);
         QCOMPARE(rowsIn(QStringLiteral("MunicípiosDoBrasil")), 5570);
+        // The survey as it was is kept in a copy beside the database.
+        const QDir copies(db.folder() + QStringLiteral("/cópias de segurança"));
+        const QStringList copy = copies.entryList({QStringLiteral("Korva2012Municipios *.mdb")}, QDir::Files);
+        QCOMPARE(copy.size(), 1);
+        QDir::setCurrent(copies.path());
+        QFile::rename(copy[0], QStringLiteral("Korva2012Municipios.mdb"));
+        QCOMPARE(rowsIn(QStringLiteral("Indices")), 3);
+        QCOMPARE(rowsIn(QStringLiteral("DefinicaoQuart")), 4);
+        QDir::setCurrent(db.folder());
         QCOMPARE(run.control(QStringLiteral("TFormPrincipal.Label5")), QString());
         for (const char* header : {"DBTextMunicipio", "DBTextUF", "DBTextPeriodo"})
             QVERIFY2(run.control(QStringLiteral("TFormDadosGerais.") + QLatin1String(header)).isEmpty(),
@@ -603,6 +615,19 @@ inspect TFormAjuda.Memo1
         QCOMPARE(run.withKey(QStringLiteral("dump")).size(), 1);
         QCOMPARE(run.withKey(QStringLiteral("error")).value(0)["error"].toString(),
                  QStringLiteral("linha 6: o caractere U+0009 não se digita"));
+    }
+
+    // The state and municipality lists find an entry as its first letters are typed.
+    void listsFindTheTypedEntry() {
+        test::TempDatabase db;
+        const auto run = test::replay(QStringLiteral("click TFormPrincipal.SpBtnEntrar\n"
+                                                     "type TFormCadastro.DBLookupComboBoxUF RS\n"
+                                                     "type TFormCadastro.DBLookupComboBoxMun Pelo\n"
+                                                     "dump\n"));
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxUF")), QStringLiteral("RS"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxMun")), QStringLiteral("Pelotas"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("4314407"));
     }
 
     void startWithoutDatabase() {

@@ -1,5 +1,6 @@
 #include "OdtWordProcessor.h"
 
+#include "common/Dialogs.h"
 #include "common/KorvaError.h"
 
 #include <QDateTime>
@@ -21,6 +22,13 @@ WordProcessorFactory& wordProcessorFactory() {
 std::function<void(const QString&)>& OdtWordProcessor::savedObserver() {
     static std::function<void(const QString&)> observer;
     return observer;
+}
+
+std::function<bool(const QString&)>& OdtWordProcessor::opener() {
+    static std::function<bool(const QString&)> open = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return open;
 }
 
 OdtWordProcessor::OdtWordProcessor(QString folder, QString baseName, bool openAfterwards)
@@ -85,7 +93,11 @@ void OdtWordProcessor::Release() {
     if (savedObserver())
         savedObserver()(path);
     if (open_)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!opener()(path))
+            dialogs().information(
+                QStringLiteral("O documento foi gravado em \"%1\", mas nenhum programa o abriu: "
+                               "abra-o com um editor de textos para imprimir.")
+                    .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace korva::sampling

@@ -24,6 +24,8 @@ public:
 
     // Called with the path of every document saved (the scripted driver reports it).
     static std::function<void(const QString&)>& savedObserver();
+    // Opens a saved document with the desktop's viewer; false when nothing opened it.
+    static std::function<bool(const QString&)>& opener();
 
 private:
     QString folder_;

@@ -81,8 +81,12 @@ Application::Application() {
         destroy();
         throw;
     }
-    for (QWidget* w : windows())
+    // Every window belongs to the main window: one entry on the taskbar, the others above it.
+    for (QWidget* w : windows()) {
+        if (w != f.FormPrincipal)
+            w->setParent(f.FormPrincipal, w->windowFlags() | Qt::Window);
         centre(w);
+    }
 }
 
 Application::~Application() {

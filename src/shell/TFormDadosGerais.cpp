@@ -101,7 +101,15 @@ TFormDadosGerais::TFormDadosGerais() {
     PageControl2 = new QTabWidget(TabSheetPlanAmostral);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     PageControl2->setGeometry(16, 16, 809, 421);
-    PageControl2->setDocumentMode(true); // tabs drawn as buttons
+    // Tabs drawn as buttons: raised when not chosen, pressed in when chosen.
+    PageControl2->setDocumentMode(true);
+    PageControl2->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafafa, stop:1 #dcdcdc);"
+        " border: 1px solid #8c8c8c; border-bottom-color: #6e6e6e; border-radius: 3px; padding: 4px 14px;"
+        " margin: 2px 4px 4px 0px; }"
+        "QTabBar::tab:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #b8ccb8,"
+        " stop:1 #d4e4d4); border-color: #5a5a5a; border-top-color: #3c3c3c; }"
+        "QTabBar::tab:hover:!selected { background: #eef4ee; }"));
     TabSheetPlanoAmostral =
         sheet(PageControl2, QStringLiteral("TabSheetPlanoAmostral"), QStringLiteral("Plano amostral"));
     TabSheetDefQuart =

@@ -6,16 +6,44 @@
 #include "TFormDadosGerais.h"
 #include "common/Controls.h"
 #include "common/Handler.h"
+#include "common/KorvaError.h"
 #include "needs/NecessidadesPage.h"
 #include "store/DataModule.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 
 namespace korva {
 
 namespace {
+
+// A copy of the database in "cópias de segurança" beside it, named with the date and time.
+void backUp(store::Connection& connection) {
+    const QFileInfo file(connection.fileName());
+    QDir folder(file.absolutePath());
+    const QString name = QStringLiteral("cópias de segurança");
+    if (!folder.mkpath(name))
+        throw KorvaError(QStringLiteral("Não foi possível criar a pasta \"%1\"; nada foi apagado.")
+                             .arg(QDir::toNativeSeparators(folder.filePath(name))));
+    folder.cd(name);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss's'"));
+    QString copy = folder.filePath(QStringLiteral("%1 %2.mdb").arg(file.completeBaseName(), stamp));
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = folder.filePath(QStringLiteral("%1 %2 (%3).mdb").arg(file.completeBaseName(), stamp).arg(n));
+    try {
+        connection.copyTo(copy);
+    } catch (const KorvaError& e) {
+        QFile::remove(copy);
+        throw KorvaError(
+            QStringLiteral("Não foi possível guardar a cópia do banco de dados (%1); nada foi apagado.")
+                .arg(e.message()));
+    }
+}
 
 // Planning typed on the needs tab and not yet saved is stored when the program ends; a failure is
 // shown and the program ends all the same.
@@ -132,12 +160,17 @@ void TFormPrincipal::SpBtnEntrarClick() {
 }
 
 void TFormPrincipal::SpeedButton1Click() {
-    // Everything typed for the survey goes: ask first.
-    if (!dialogs().yesNo(QStringLiteral("Atenção!"),
-                         QStringLiteral("Todos os dados do levantamento serão apagados. Deseja continuar?"),
-                         false))
+    // Everything typed for the survey goes: ask first, and keep a copy, so that a mistaken "Sim"
+    // loses nothing.
+    if (!dialogs().yesNo(
+            QStringLiteral("Atenção!"),
+            QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco "
+                           "de dados será guardada na pasta \"cópias de segurança\", ao lado dele. "
+                           "Deseja continuar?"),
+            false))
         return;
     store::TDataModule1& d = dm();
+    backUp(*d.ADOConnection1);
     // Details before their masters. Each table is emptied whole, including rows its cursor
     // does not show (other strata's blocks, index rows outside a risk filter).
     const std::pair<store::Cursor*, const char*> tables[] = {

@@ -151,6 +151,15 @@ void Connection::exec(const QString& sql) {
         throw KorvaError(reason(q.lastError()));
 }
 
+void Connection::copyTo(const QString& path) {
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+        throw KorvaError(reason(q.lastError()));
+    q.addBindValue(path);
+    if (!q.exec())
+        throw KorvaError(reason(q.lastError()));
+}
+
 void Connection::begin() {
     if (inTransaction_)
         throw KorvaError(QStringLiteral("Já existe uma transação em andamento."));

@@ -25,6 +25,10 @@ public:
     QSqlDatabase database() const;
     // Runs one statement that returns no rows; throws on failure.
     void exec(const QString& sql);
+    // The database file, with its folder.
+    QString fileName() const { return fileName_; }
+    // Writes a consistent copy of the whole database into a new file `path`; throws on failure.
+    void copyTo(const QString& path);
 
     // Transactions (see Transaction.h for the guard that handlers use).
     void begin();

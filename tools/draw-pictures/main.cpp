@@ -427,44 +427,39 @@ QFont boldFont(int pixels) {
 // ---------------------------------------------------------------------------------------------------------------
 // Large pictures
 
+// A light banner: the green title drawn over its middle must read clearly (contrast above 4.5:1),
+// so the teal stays at the edges and in a thin band along the bottom.
 void drawBanner(QPainter& p) {
     const qreal w = 731, h = 50;
-    QLinearGradient sky(0, 0, w, 0);
-    sky.setColorAt(0.0, QColor(0, 118, 118));
-    sky.setColorAt(0.45, QColor(46, 152, 128));
-    sky.setColorAt(1.0, QColor(166, 210, 168));
-    p.fillRect(QRectF(0, 0, w, h), sky);
-    QLinearGradient shade(0, 0, 0, h);
-    shade.setColorAt(0, QColor(255, 255, 255, 34));
-    shade.setColorAt(0.5, QColor(255, 255, 255, 0));
-    shade.setColorAt(1, QColor(0, 40, 40, 30));
-    p.fillRect(QRectF(0, 0, w, h), shade);
+    QLinearGradient light(0, 0, w, 0);
+    light.setColorAt(0.0, QColor(206, 232, 226));
+    light.setColorAt(0.32, QColor(248, 252, 249));
+    light.setColorAt(0.68, QColor(248, 252, 249));
+    light.setColorAt(1.0, QColor(206, 232, 226));
+    p.fillRect(QRectF(0, 0, w, h), light);
 
-    // Soft ripples spreading from two drops.
+    // Soft ripples spreading from two drops, clear of the title.
     p.setBrush(Qt::NoBrush);
-    for (const QPointF& c : {QPointF(505, 30), QPointF(650, 16)}) {
+    for (const QPointF& c : {QPointF(560, 26), QPointF(672, 16)}) {
         for (int i = 1; i <= 4; ++i) {
-            p.setPen(QPen(QColor(255, 255, 255, 70 - i * 13), 1.3));
-            const qreal rx = i * 17.0, ry = i * 6.0;
-            p.drawEllipse(c, rx, ry);
+            p.setPen(QPen(QColor(0, 128, 128, 70 - i * 13), 1.2));
+            p.drawEllipse(c, i * 15.0, i * 5.0);
         }
     }
 
-    // A thin row of city blocks along the bottom edge.
+    // A thin row of city blocks along the bottom edge, on a teal band.
     p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRect(QRectF(0, h - 4, w, 4));
     const qreal widths[] = {22, 14, 30, 18, 26, 12, 20, 28, 16, 24};
-    const qreal heights[] = {5, 8, 4, 7, 5, 9, 6, 4, 8, 5};
+    const qreal heights[] = {4, 6, 3, 5, 4, 7, 5, 3, 6, 4};
     qreal x = 150;
     for (int i = 0; x < w; ++i) {
         const qreal bw = widths[i % 10], bh = heights[(i * 3) % 10];
-        p.setBrush(QColor(255, 255, 255, 30 + (i % 3) * 8));
-        p.drawRoundedRect(QRectF(x, h - 2 - bh, bw, bh), 1.2, 1.2);
+        p.setBrush(QColor(0, 128, 128, 60 + (i % 3) * 20));
+        p.drawRoundedRect(QRectF(x, h - 4 - bh, bw, bh), 1.0, 1.0);
         x += bw + 5;
     }
-    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
-    p.drawLine(QPointF(0, 0.5), QPointF(w, 0.5));
-    p.setPen(QPen(QColor(0, 60, 60, 70), 1));
-    p.drawLine(QPointF(0, h - 0.5), QPointF(w, h - 0.5));
 }
 
 void drawLogo(QPainter& p) {
