@@ -595,6 +595,7 @@ private slots:
         setDialogs(&dialogs);
         {
             Application app;
+            forms().FormDadosGerais->ensureBuilt();
             TFormDadosGerais& work = *forms().FormDadosGerais;
             NecessidadesPage& tab = *work.necessidades;
             work.show();

@@ -163,6 +163,7 @@ private slots:
         Application::prepare(*qApp);
         setDialogs(&dialogs_);
         app_ = std::make_unique<Application>();
+        forms().FormDadosGerais->ensureBuilt();
         sampling::wordProcessorFactory() = [this] {
             ++documents_;
             return std::make_unique<Recorder>(log_);

@@ -206,6 +206,7 @@ private slots:
         num::setDecimalSeparator(QLatin1Char(','));
         setDialogs(&dialogs_);
         app_ = std::make_unique<Application>();
+        forms().FormDadosGerais->ensureBuilt();
         dialogs_.failure = [](const QString& problem) { QFAIL(qPrintable(problem)); };
     }
     void cleanupTestCase() {

@@ -45,6 +45,11 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
+void ensureBuilt(QWidget* window) {
+    if (auto* lazy = dynamic_cast<LazyContents*>(window))
+        lazy->ensureBuilt();
+}
+
 namespace look {
 
 namespace {

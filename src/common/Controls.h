@@ -37,6 +37,38 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A window created hidden at start-up whose controls are built the first time it is shown (or
+// reached by code that needs them): start-up builds only what the first window shows.
+class LazyContents {
+public:
+    virtual ~LazyContents() = default;
+    void ensureBuilt() {
+        if (!built_) {
+            built_ = true;
+            build();
+        }
+    }
+    bool isBuilt() const { return built_; }
+
+protected:
+    virtual void build() = 0;
+
+private:
+    bool built_ = false;
+};
+
+template <class Base> class LazyWindow : public Base, public LazyContents {
+public:
+    void setVisible(bool visible) override {
+        if (visible)
+            ensureBuilt();
+        Base::setVisible(visible);
+    }
+};
+
+// Builds the window's controls if it builds them late; nothing for other widgets.
+void ensureBuilt(QWidget* window);
+
 namespace look {
 
 QColor moneyGreen(); // window background: red 192, green 220, blue 192

@@ -342,10 +342,15 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent)
     : QComboBox(parent), link_([this] { return keyValue(); }, [this](const QString& key) { showKey(key); }),
       listLink_(std::make_unique<ListLink>(*this)) {
     connect(this, &QComboBox::activated, this, [this](int index) { runHandler([&] { choose(index); }); });
-    // The list opens with a bounded height and a scroll bar (not as tall as the screen); typing the
-    // first letters of an entry finds it.
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setMaxVisibleItems(15);
+}
+
+// The list opens with a bounded height and a scroll bar, not as tall as the screen (typing the
+// first letters of an entry finds it, as in any list).
+void DBLookupComboBox::showPopup() {
+    if (styleSheet().isEmpty())
+        setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    QComboBox::showPopup();
 }
 
 DBLookupComboBox::~DBLookupComboBox() {

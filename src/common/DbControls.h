@@ -186,6 +186,7 @@ public:
     void clearChoice();
     QString keyValue() const { return currentIndex() < 0 ? QString() : currentText(); }
     void choose(int index);
+    void showPopup() override;
 
 signals:
     // An entry was chosen (after the key was written and the list cursor moved).

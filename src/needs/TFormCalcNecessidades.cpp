@@ -73,6 +73,9 @@ bool numberKey(QChar ch) {
 TFormCalcNecessidades::TFormCalcNecessidades() {
     look::setupWindow(this, QStringLiteral("TFormCalcNecessidades"), QStringLiteral("Cálculos necessários"),
                       708, 388, look::moneyGreen());
+}
+
+void TFormCalcNecessidades::build() {
 
     QGroupBox* groups[std::size(kGroups)];
     SpeedButton* buttons[std::size(kGroups)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 class QGroupBox;
@@ -11,7 +12,7 @@ class SpeedButton;
 
 // Staff, days and laboratory needs computed from the needs tab's boxes; the results go back into
 // the tab's result boxes. The window keeps nothing besides its boxes.
-class TFormCalcNecessidades : public QWidget {
+class TFormCalcNecessidades : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormCalcNecessidades();
@@ -44,6 +45,9 @@ protected:
 
 private:
     QList<QLineEdit*> boxes() const;
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

@@ -9,6 +9,7 @@ namespace korva {
 
 void runReport(const QString& name, const ReportParameters& extra) {
     TFormDadosGerais& work = *forms().FormDadosGerais;
+    work.ensureBuilt(); // it owns the report project
     report::ReportProject& project = *work.RvProject1;
     project.setParam(QStringLiteral("Municipio"), work.DBTextMunicipio->text());
     project.setParam(QStringLiteral("UF"), work.DBTextUF->text());

@@ -49,6 +49,9 @@ QList<double> columnValues(const store::Cursor& cursor, const QString& column) {
 TFormEstatistica::TFormEstatistica() {
     look::setupWindow(this, QStringLiteral("TFormEstatistica"), QStringLiteral("Dados estatísticos"), 600,
                       500, look::moneyGreen());
+}
+
+void TFormEstatistica::build() {
     store::TDataModule1& d = dm();
 
     const QFont header = look::tahoma(12, true);

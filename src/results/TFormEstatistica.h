@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +14,7 @@ class SpeedButton;
 // Municipal statistics of the indices: the municipal house and Breteau indices, the mean,
 // variance, standard deviation and coefficient of variation of the strata's indices, the number
 // of strata in each risk class and the municipality's risk banner.
-class TFormEstatistica : public QWidget {
+class TFormEstatistica : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormEstatistica();
@@ -44,6 +45,9 @@ public:
     void fillStatistics();
     void SpeedButton1Click();
     void SpeedButton2Click();
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

@@ -37,6 +37,9 @@ TFormVisualizarBairros::TFormVisualizarBairros() {
     look::setupWindow(this, QStringLiteral("TFormVisualizarBairros"),
                       QStringLiteral("Visualização do total de bairros que compõe os estratos"), 657, 414,
                       QColor());
+}
+
+void TFormVisualizarBairros::build() {
     store::TDataModule1& d = dm();
 
     Label1 = look::label(this, QStringLiteral("Estrato :"), 16, 14, look::tahoma(10, true));

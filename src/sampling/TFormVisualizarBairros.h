@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 class QComboBox;
@@ -15,7 +16,7 @@ class SpeedButton;
 struct GridColumn;
 
 // The neighbourhoods of one stratum at a time with their blocks to work; steps through the strata.
-class TFormVisualizarBairros : public QWidget {
+class TFormVisualizarBairros : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormVisualizarBairros();
@@ -42,6 +43,9 @@ protected:
 private:
     void fillStrata();
     void showPlanStratum();
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

@@ -67,7 +67,7 @@ Application::Application() {
     f = Forms();
     try {
         f.FormPrincipal = new TFormPrincipal();
-        f.DataModule1 = new store::TDataModule1();
+        f.DataModule1 = new store::TDataModule1(nullptr, true);
         f.FormCadastro = new TFormCadastro();
         f.FormDadosGerais = new TFormDadosGerais();
         f.FormCalcNecessidades = new TFormCalcNecessidades();
@@ -77,6 +77,7 @@ Application::Application() {
         f.FormGraficos = new TFormGraficos();
         f.FormORV = new TFormORV();
         f.FormAjuda = new TFormAjuda();
+        f.DataModule1->ADOConnection1->confirmIntact();
     } catch (...) {
         destroy();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QDialog>
 
 class QPushButton;
@@ -7,11 +8,14 @@ class QPushButton;
 namespace korva {
 
 // Product, version and the people and bodies that contributed. Shown modally.
-class TCreditos : public QDialog {
+class TCreditos : public LazyWindow<QDialog> {
     Q_OBJECT
 public:
     TCreditos();
     QPushButton* OKButton;
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

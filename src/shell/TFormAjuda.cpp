@@ -14,6 +14,9 @@ namespace korva {
 TFormAjuda::TFormAjuda() {
     initHelp();
     look::setupWindow(this, QStringLiteral("TFormAjuda"), QStringLiteral("Ajuda"), 654, 414, QColor());
+}
+
+void TFormAjuda::build() {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

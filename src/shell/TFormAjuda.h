@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -7,7 +8,7 @@ class QPlainTextEdit;
 namespace korva {
 
 // The help text: where the program's files lie and the road of one survey.
-class TFormAjuda : public QWidget {
+class TFormAjuda : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormAjuda();
@@ -15,6 +16,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

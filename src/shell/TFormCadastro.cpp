@@ -21,6 +21,9 @@ TFormCadastro::TFormCadastro() {
     setObjectName(QStringLiteral("TFormCadastro"));
     setWindowTitle(QStringLiteral("Cadastro de Municípios"));
     resize(427, 309);
+}
+
+void TFormCadastro::build() {
     look::setBackground(this, look::moneyGreen());
     setFont(look::tahoma(8));
     store::TDataModule1& d = dm();

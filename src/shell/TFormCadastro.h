@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 namespace korva {
@@ -10,7 +11,7 @@ class DBLookupComboBox;
 class DBEdit;
 
 // Registration of the municipality the survey is for: the single Cadastro row.
-class TFormCadastro : public QWidget {
+class TFormCadastro : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormCadastro();
@@ -38,6 +39,9 @@ protected:
 
 private:
     bool storeRegistration();
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

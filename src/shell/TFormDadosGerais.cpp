@@ -42,6 +42,9 @@ QLineEdit* workingValue(QWidget* parent, const QString& name, const QString& tex
 TFormDadosGerais::TFormDadosGerais() {
     look::setupWindow(this, QStringLiteral("TFormDadosGerais"), QStringLiteral("Dados gerais"), 879, 564,
                       look::moneyGreen());
+}
+
+void TFormDadosGerais::build() {
     store::TDataModule1& d = dm();
 
     ToolBar1 = new QWidget(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Controls.h"
 #include <QWidget>
 
 class QLabel;
@@ -22,7 +23,7 @@ class ReportProject;
 
 // The work window: header of the registered municipality, toolbar and the nested tabs. Each
 // sub-tab's controls and handlers live in a page object of its subsystem.
-class TFormDadosGerais : public QWidget {
+class TFormDadosGerais : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormDadosGerais();
@@ -85,6 +86,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void build() override;
 };
 
 } // namespace korva

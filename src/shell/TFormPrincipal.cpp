@@ -48,7 +48,7 @@ void backUp(store::Connection& connection) {
 // Planning typed on the needs tab and not yet saved is stored when the program ends; a failure is
 // shown and the program ends all the same.
 void storeBeforeEnd() {
-    if (TFormDadosGerais* work = forms().FormDadosGerais)
+    if (TFormDadosGerais* work = forms().FormDadosGerais; work && work->isBuilt())
         runHandler([work] { work->necessidades->storePending(); });
 }
 
@@ -133,7 +133,8 @@ void TFormPrincipal::showEvent(QShowEvent* event) {
         const std::pair<const char*, const char*> pictures[] = {
             {"Image1", "banner"}, {"Image2", "logo"}, {"Image3", "larva"}};
         for (const auto& [label, picture] : pictures)
-            findChild<QLabel*>(QLatin1String(label))->setPixmap(look::picture(QLatin1String(picture)));
+            findChild<QLabel*>(QLatin1String(label), Qt::FindDirectChildrenOnly)
+                ->setPixmap(look::picture(QLatin1String(picture)));
     }
     QWidget::showEvent(event);
     if (!event->spontaneous())

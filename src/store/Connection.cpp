@@ -104,12 +104,6 @@ void Connection::open(const QString& fileName) {
         };
         opening(QStringLiteral("PRAGMA journal_mode=DELETE"));
         opening(QStringLiteral("PRAGMA synchronous=FULL"));
-        QStringList check;
-        if (!run(QStringLiteral("PRAGMA quick_check(5)"), &check))
-            throw meansDamaged(error) ? damaged(reason(error)) : failure(reason(error));
-        if (check != QStringList{QStringLiteral("ok")})
-            throw damaged(check.isEmpty() ? QStringLiteral("a verificação de integridade não respondeu")
-                                          : check.join(QStringLiteral("; ")));
         // The program writes: find out now, with the layer's reason, when it cannot (a read-only
         // file or folder, a full disk). The probe leaves nothing behind.
         opening(QStringLiteral("BEGIN IMMEDIATE"));
@@ -124,9 +118,63 @@ void Connection::open(const QString& fileName) {
         close();
         throw;
     }
+    startIntegrityCheck();
+}
+
+// The integrity check reads the whole file: it runs on a connection of its own on a second thread
+// while the windows are built, and confirmIntact() waits for its answer.
+void Connection::startIntegrityCheck() {
+    const QString uri =
+        QUrl::fromLocalFile(fileName_).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    const QString name = connectionName_ + QStringLiteral("-check");
+    check_ = std::make_unique<IntegrityCheck>();
+    IntegrityCheck& result = *check_;
+    result.thread = std::thread([uri, name, &result] {
+        {
+            auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+            db.setDatabaseName(uri);
+            if (!db.open()) {
+                result.error = reason(db.lastError());
+            } else {
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (q.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+                    while (q.next())
+                        result.rows << q.value(0).toString();
+                } else {
+                    result.error = reason(q.lastError());
+                    result.damaged = meansDamaged(q.lastError());
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
+
+std::optional<QString> Connection::damage() {
+    if (!check_)
+        return std::nullopt;
+    if (check_->thread.joinable())
+        check_->thread.join();
+    if (check_->damaged)
+        return check_->error;
+    if (check_->error.isEmpty() && check_->rows != QStringList{QStringLiteral("ok")})
+        return check_->rows.isEmpty() ? QStringLiteral("a verificação de integridade não respondeu")
+                                      : check_->rows.join(QStringLiteral("; "));
+    return std::nullopt;
+}
+
+void Connection::confirmIntact() {
+    if (const auto why = damage())
+        throw KorvaError(QStringLiteral("O arquivo '%1' está danificado ou não é um banco de dados do Korva "
+                                        "(use uma cópia de segurança): %2")
+                             .arg(QFileInfo(fileName_).fileName(), *why));
 }
 
 void Connection::close() {
+    if (check_ && check_->thread.joinable())
+        check_->thread.join();
     if (!QSqlDatabase::contains(connectionName_))
         return;
     {

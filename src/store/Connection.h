@@ -2,6 +2,10 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <thread>
 
 class QSqlError;
 
@@ -22,6 +26,10 @@ public:
     void open(const QString& fileName);
     void close();
     bool isOpen() const;
+    // Waits for the integrity check that open() started and throws KorvaError, saying why, when
+    // the file is damaged. damage() gives the reason, or nothing for an intact file.
+    void confirmIntact();
+    std::optional<QString> damage();
     QSqlDatabase database() const;
     // Runs one statement that returns no rows; throws on failure.
     void exec(const QString& sql);
@@ -40,6 +48,15 @@ public:
     static QString reason(const QSqlError& error);
 
 private:
+    struct IntegrityCheck {
+        std::thread thread;
+        QStringList rows;
+        QString error;
+        bool damaged = false;
+    };
+    void startIntegrityCheck();
+
+    std::unique_ptr<IntegrityCheck> check_;
     QString connectionName_;
     QString fileName_;
     bool inTransaction_ = false;

@@ -1,15 +1,25 @@
 #include "DataModule.h"
 
+#include "common/KorvaError.h"
+
 namespace korva::store {
 
-TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
+TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(parent) {
     setObjectName(QStringLiteral("DataModule1"));
     ADOConnection1 = new Connection(this);
     ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
     try {
         ADOConnection1->open(QString::fromLatin1(kDatabaseFileName));
-        verifySchema(*ADOConnection1);
-        createCursors();
+        try {
+            verifySchema(*ADOConnection1);
+            createCursors();
+        } catch (const KorvaError&) {
+            // A damaged file fails in many ways: say it is damaged, and why.
+            ADOConnection1->confirmIntact();
+            throw;
+        }
+        if (!laterIntegrity)
+            ADOConnection1->confirmIntact();
     } catch (...) {
         dropCursors();
         throw;

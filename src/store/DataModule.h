@@ -15,8 +15,10 @@ class TDataModule1 : public QObject {
     Q_OBJECT
 public:
     // Opens Korva2012Municipios.mdb in the current folder; throws KorvaError with the database
-    // layer's message when the file or one of its tables cannot be opened.
-    explicit TDataModule1(QObject* parent = nullptr);
+    // layer's message when the file or one of its tables cannot be opened, or when the file is
+    // damaged. With `laterIntegrity` the integrity check goes on beside the caller's work and
+    // ADOConnection1->confirmIntact() gives its verdict.
+    explicit TDataModule1(QObject* parent = nullptr, bool laterIntegrity = false);
     ~TDataModule1() override;
 
     Connection* ADOConnection1;

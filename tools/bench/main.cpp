@@ -208,6 +208,7 @@ double saveStratum(int strata) {
     korva::ScriptedDialogs dialogs;
     korva::setDialogs(&dialogs);
     korva::Application application;
+    korva::forms().FormDadosGerais->ensureBuilt();
     Cursor* plan = korva::dm().ADOTablePlanoAmostral;
     std::vector<double> runs;
     for (int trial = 0; trial < 7; ++trial) {
@@ -296,6 +297,7 @@ double calculation(int strata) {
     korva::ScriptedDialogs dialogs;
     korva::setDialogs(&dialogs);
     korva::Application application;
+    korva::forms().FormDadosGerais->ensureBuilt();
     std::vector<double> runs;
     for (int trial = 0; trial < 5; ++trial) {
         QElapsedTimer t;
@@ -442,6 +444,7 @@ double planReport() {
     korva::ScriptedDialogs dialogs;
     korva::setDialogs(&dialogs);
     korva::Application application;
+    korva::forms().FormDadosGerais->ensureBuilt();
     const QString pdf = QDir::current().filePath(QStringLiteral("plano.pdf"));
     dialogs.queue(QStringLiteral("file ") + pdf);
     QElapsedTimer t;

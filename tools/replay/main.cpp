@@ -217,10 +217,18 @@ private:
     QWidget* control(const QString& path) {
         const QStringList parts = path.split(QLatin1Char('.'));
         QWidget* c = window(parts[0]);
+        ensureBuilt(c); // a window not yet shown builds its controls when they are first reached
         for (qsizetype i = 1; i < parts.size(); ++i) {
-            c = c->findChild<QWidget*>(parts[i]);
-            if (!c)
+            QWidget* found = nullptr;
+            // Only the window's own controls: the other windows belong to the main window.
+            for (QWidget* child : c->findChildren<QWidget*>(parts[i]))
+                if (child->window() == c->window()) {
+                    found = child;
+                    break;
+                }
+            if (!found)
                 fail(QStringLiteral("controle desconhecido: %1").arg(path));
+            c = found;
         }
         return c;
     }
@@ -501,7 +509,7 @@ private:
                                              .add(QStringLiteral("visible"), jsonValue(w->isVisible()))
                                              .str());
             for (QWidget* c : w->findChildren<QWidget*>()) {
-                if (isInternal(c))
+                if (isInternal(c) || c->window() != w)
                     continue;
                 controls.addText(w->objectName() + QLatin1Char('.') + c->objectName(), controlText(c));
                 if (const QString colour = panelColour(c); !colour.isEmpty())
