@@ -5,6 +5,7 @@
 #include "fixture/Replay.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -628,6 +629,29 @@ inspect TFormAjuda.Memo1
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxUF")), QStringLiteral("RS"));
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxMun")), QStringLiteral("Pelotas"));
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("4314407"));
+    }
+
+    // Every window can be drawn at once after start-up, those not shown yet included.
+    void everyWindowDraws() {
+        test::TempDatabase db;
+        const QStringList windows{"TFormPrincipal",
+                                  "TFormCadastro",
+                                  "TFormDadosGerais",
+                                  "TFormCalcNecessidades",
+                                  "TFormVisualizarBairros",
+                                  "TCreditos",
+                                  "TFormEstatistica",
+                                  "TFormGraficos",
+                                  "TFormORV",
+                                  "TFormAjuda"};
+        QString script;
+        for (const QString& w : windows)
+            script += QStringLiteral("screenshot %1 %2/%1.png\n").arg(w, db.folder());
+        const auto run = test::replay(script);
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        for (const QString& w : windows)
+            QVERIFY2(QImage(db.folder() + QLatin1Char('/') + w + QStringLiteral(".png")).width() > 100,
+                     qPrintable(w));
     }
 
     void startWithoutDatabase() {

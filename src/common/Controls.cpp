@@ -1,12 +1,14 @@
 #include "Controls.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <cstring>
 #include <thread>
 
 namespace korva {
@@ -81,6 +83,31 @@ QString picturePath(const QString& name) {
     return QStringLiteral(":/images/%1.png").arg(name);
 }
 
+// A picture kept as raw pixels ("KRVA", width, height, premultiplied ARGB32 rows): shown at
+// start-up without decoding. A null image when there is none.
+QImage rawPicture(const QString& name) {
+    QFile file(QStringLiteral(":/images/%1.argb").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith("KRVA"))
+        return {};
+    auto word = [&bytes](int at) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | quint8(bytes[at + i]);
+        return v;
+    };
+    const quint32 width = word(4), height = word(8);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        qsizetype(bytes.size()) != 12 + qsizetype(width) * height * 4)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    for (quint32 y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(int(y)), bytes.constData() + 12 + qsizetype(y) * width * 4, width * 4);
+    return image;
+}
+
 } // namespace
 
 void sizeOnShow(QWidget* widget) {
@@ -88,16 +115,21 @@ void sizeOnShow(QWidget* widget) {
     widget->installEventFilter(&filter);
 }
 
-void prepareInBackground(const QStringList& pictures) {
+void prepareInBackground(const QStringList& pictures, std::function<void()> first) {
     Background& b = background();
     if (b.thread.joinable())
         return;
     for (const QString& name : pictures)
         b.pictures.insert(name, QImage());
-    b.thread = std::thread([&b] {
+    b.thread = std::thread([&b, first = std::move(first)] {
+        if (first)
+            first();
         QFontDatabase::families(); // the font database is thread-safe
-        for (auto it = b.pictures.begin(); it != b.pictures.end(); ++it)
-            it.value() = QImage(picturePath(it.key()));
+        for (auto it = b.pictures.begin(); it != b.pictures.end(); ++it) {
+            it.value() = rawPicture(it.key());
+            if (it.value().isNull())
+                it.value() = QImage(picturePath(it.key()));
+        }
     });
 }
 

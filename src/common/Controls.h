@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QToolButton>
+#include <functional>
 
 class QLineEdit;
 
@@ -95,7 +96,8 @@ QPixmap picture(const QString& name);
 // Loads the font list and decodes these pictures on a second thread, while the windows and the
 // data module are built; picture() of one of them waits for that thread. finishBackground() waits
 // for it too (before the program ends).
-void prepareInBackground(const QStringList& pictures);
+// `first` runs on that thread before anything else.
+void prepareInBackground(const QStringList& pictures, std::function<void()> first = {});
 void finishBackground();
 
 } // namespace look

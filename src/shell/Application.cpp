@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTranslator>
 
 static void initPictures() {
@@ -58,7 +59,14 @@ void Application::prepare(QApplication& app) {
     QFont::insertSubstitution(QStringLiteral("Lucida Sans"), QStringLiteral("DejaVu Sans"));
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
     // What the main window shows first is made ready beside the building of the windows.
-    look::prepareInBackground({QStringLiteral("banner"), QStringLiteral("logo"), QStringLiteral("larva")});
+    look::prepareInBackground({QStringLiteral("banner"), QStringLiteral("logo"), QStringLiteral("larva")},
+                              [] {
+                                  // The database driver is loaded here, so that opening the database does not
+                                  // wait for it.
+                                  const QString name = QStringLiteral("korva-driver");
+                                  QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                                  QSqlDatabase::removeDatabase(name);
+                              });
     app.setWindowIcon(QIcon(QStringLiteral(":/images/korva.png")));
 }
 

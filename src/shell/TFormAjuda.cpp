@@ -33,7 +33,8 @@ void TFormAjuda::build() {
 
 void TFormAjuda::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Memo1->setGeometry(rect());
+    if (isBuilt())
+        Memo1->setGeometry(rect());
 }
 
 } // namespace korva

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "common/KorvaError.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,29 +133,32 @@ QString createTableSql(const TableDef& table) {
 }
 
 void verifySchema(Connection& connection) {
+    // Every table's columns in one statement.
+    QHash<QString, QSet<QString>> present;
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m, "
+                               "pragma_table_info(m.name) AS p WHERE m.type = 'table'")))
+        throw KorvaError(Connection::reason(q.lastError()));
+    while (q.next())
+        present[q.value(0).toString()].insert(q.value(1).toString());
     QStringList missing;
     for (const auto& t : tables()) {
-        QSqlQuery q(connection.database());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t.name))))
-            throw KorvaError(Connection::reason(q.lastError()));
-        QSet<QString> present;
-        while (q.next())
-            present.insert(q.value(1).toString().toLower());
-        if (present.isEmpty()) {
+        const QSet<QString> columns = present.value(t.name.toLower());
+        if (columns.isEmpty()) {
             missing << QStringLiteral("a tabela '%1'").arg(t.name);
             continue;
         }
-        QStringList columns;
+        QStringList lacking;
         for (const auto& c : t.columns)
-            if (!present.contains(c.name.toLower()))
-                columns << QStringLiteral("'%1'").arg(c.name);
-        if (!columns.isEmpty())
+            if (!columns.contains(c.name.toLower()))
+                lacking << QStringLiteral("'%1'").arg(c.name);
+        if (!lacking.isEmpty())
             missing << QStringLiteral("na tabela '%1', %2 %3")
                            .arg(t.name,
-                                columns.size() == 1 ? QStringLiteral("a coluna")
+                                lacking.size() == 1 ? QStringLiteral("a coluna")
                                                     : QStringLiteral("as colunas"),
-                                columns.join(QStringLiteral(", ")));
+                                lacking.join(QStringLiteral(", ")));
     }
     if (!missing.isEmpty())
         throw KorvaError(

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -46,6 +47,22 @@ QImage render(int width, int height, const Drawing& draw) {
     draw(p);
     p.end();
     return image;
+}
+
+// "KRVA", width and height (32-bit little-endian), then the premultiplied ARGB32 pixels row by row.
+bool writeRaw(const QImage& image, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray header("KRVA");
+    for (quint32 v : {quint32(pixels.width()), quint32(pixels.height())})
+        for (int i = 0; i < 4; ++i)
+            header.append(char((v >> (8 * i)) & 0xff));
+    file.write(header);
+    for (int y = 0; y < pixels.height(); ++y)
+        file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), qsizetype(pixels.width()) * 4);
+    return file.error() == QFile::NoError;
 }
 
 QPen roundPen(const QColor& colour, qreal width) {
@@ -901,10 +918,19 @@ int main(int argc, char** argv) {
         {"consultar.png", 32, 32, iconSearch},
     };
 
+    // The main window's pictures are also written as raw pixels, which the program shows at
+    // start-up without decoding a PNG.
+    const QStringList raw{QStringLiteral("banner.png"), QStringLiteral("logo.png"),
+                          QStringLiteral("larva.png")};
     int failures = 0;
     for (const Picture& picture : pictures) {
         const QString path = folder.filePath(QString::fromLatin1(picture.name));
         const QImage image = render(picture.width, picture.height, picture.draw);
+        if (raw.contains(QString::fromLatin1(picture.name)) &&
+            !writeRaw(image, QString(path).replace(QStringLiteral(".png"), QStringLiteral(".argb")))) {
+            std::fprintf(stderr, "cannot write the raw pixels of %s\n", picture.name);
+            ++failures;
+        }
         if (image.save(path, "PNG")) {
             std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
         } else {

@@ -309,6 +309,7 @@ private:
             listWindows();
         } else if (verb == QLatin1String("screenshot")) {
             QWidget* w = window(target);
+            ensureBuilt(w);
             if (argument.isEmpty() || !w->grab().save(argument))
                 fail(QStringLiteral("não foi possível gravar a imagem de %1 em '%2'").arg(target, argument));
             emitLine(JsonObject().addText(QStringLiteral("screenshot"), argument).str());
