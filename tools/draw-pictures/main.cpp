@@ -473,8 +473,10 @@ void drawBanner(QPainter& p) {
     qreal x = 150;
     for (int i = 0; x < w; ++i) {
         const qreal bw = widths[i % 10], bh = heights[(i * 3) % 10];
-        p.setBrush(QColor(0, 128, 128, 60 + (i % 3) * 20));
-        p.drawRoundedRect(QRectF(x, h - 4 - bh, bw, bh), 1.0, 1.0);
+        if (x + bw < 260 || x > 490) { // not under the title
+            p.setBrush(QColor(0, 128, 128, 60 + (i % 3) * 20));
+            p.drawRoundedRect(QRectF(x, h - 4 - bh, bw, bh), 1.0, 1.0);
+        }
         x += bw + 5;
     }
 }
