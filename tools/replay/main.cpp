@@ -432,10 +432,24 @@ private:
             b->lineEdit()->selectAll();
         else
             fail(QStringLiteral("não se digita em %1").arg(path));
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             QTest::keyClick(c, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(c, text);
+            return;
+        }
+        // Key by key; a character beyond ASCII (a pair of surrogates included) comes as a key
+        // that only carries its text, as an input method delivers it.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch.unicode() < 0x80) {
+                QTest::keyClick(c, ch.toLatin1());
+                continue;
+            }
+            const qsizetype n = ch.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString typed = text.mid(i, n);
+            QTest::sendKeyEvent(QTest::Press, c, Qt::Key_unknown, typed, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, c, Qt::Key_unknown, typed, Qt::NoModifier);
+            i += n - 1;
+        }
     }
 
     // The editor of the grid's current cell, opened as a double click opens it; none (and a
