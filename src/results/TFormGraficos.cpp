@@ -156,7 +156,7 @@ struct TFormGraficos::Parts {
     QBarSet* sets[std::size(kSeries)]{};
 };
 
-TFormGraficos::TFormGraficos() : parts_(std::make_unique<Parts>()) {
+TFormGraficos::TFormGraficos() : chart1Title_(QString::fromUtf8(kCharts[Chart1].title)) {
     look::setupWindow(this, QStringLiteral("TFormGraficos"), QStringLiteral("Gráficos do Korva"), 960, 640,
                       look::moneyGreen());
     buildLayout();
@@ -188,6 +188,30 @@ void TFormGraficos::buildLayout() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(12, 8, 936, 24);
 
+    const int y = 600;
+    RadioButton1 = new QRadioButton(QStringLiteral("Estratos com baixo risco"), this);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(16, y, 180, 22);
+    RadioButton2 = new QRadioButton(QStringLiteral("Estratos com médio risco"), this);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setGeometry(204, y, 180, 22);
+    RadioButton3 = new QRadioButton(QStringLiteral("Estratos com alto risco"), this);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton3->setGeometry(392, y, 180, 22);
+    SpeedButton2 = new SpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
+                                   QStringLiteral("imprimir"));
+    SpeedButton2->setGeometry(744, y - 8, 100, 38);
+    SpeedButton1 = new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Fechar"),
+                                   QStringLiteral("fechar"));
+    SpeedButton1->setGeometry(852, y - 8, 100, 38);
+}
+
+// The charts are made when the window is first shown: building them costs more than the rest of
+// the start-up's windows together.
+void TFormGraficos::buildCharts() {
+    if (parts_)
+        return;
+    parts_ = std::make_unique<Parts>();
     const QLocale locale = chartLocale();
     const QColor windowColour = QApplication::palette().color(QPalette::Window);
     for (int c = 0; c < 3; ++c) {
@@ -269,7 +293,7 @@ void TFormGraficos::buildLayout() {
             legend->setFont(look::tahoma(8));
             legend->setProperty("title", QStringLiteral("Criadouros"));
             // The legend's title sits above its entries.
-            legend->setContentsMargins(4, 20, 4, 4);
+            legend->setContentsMargins(8, 20, 8, 4);
             auto* title = new QGraphicsSimpleTextItem(QStringLiteral("Criadouros"), parts_->charts[c]);
             title->setFont(look::tahoma(8, true));
             connect(legend, &QGraphicsWidget::geometryChanged, this, [legend, title] {
@@ -278,26 +302,13 @@ void TFormGraficos::buildLayout() {
             });
         }
     }
-
-    const int y = 600;
-    RadioButton1 = new QRadioButton(QStringLiteral("Estratos com baixo risco"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(16, y, 180, 22);
-    RadioButton2 = new QRadioButton(QStringLiteral("Estratos com médio risco"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(204, y, 180, 22);
-    RadioButton3 = new QRadioButton(QStringLiteral("Estratos com alto risco"), this);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton3->setGeometry(392, y, 180, 22);
-    SpeedButton2 = new SpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
-                                   QStringLiteral("imprimir"));
-    SpeedButton2->setGeometry(744, y - 8, 100, 38);
-    SpeedButton1 = new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Fechar"),
-                                   QStringLiteral("fechar"));
-    SpeedButton1->setGeometry(852, y - 8, 100, 38);
+    parts_->charts[Chart1]->setTitle(titleHtml(chart1Title_));
+    for (QChartView* view : {DBChart1, DBChart3, DBChart2})
+        view->show();
 }
 
 void TFormGraficos::showEvent(QShowEvent* event) {
+    buildCharts();
     QWidget::showEvent(event);
     runHandler([this] { FormShow(); });
 }
@@ -314,6 +325,8 @@ void TFormGraficos::FormShow() {
 
 void TFormGraficos::reload() {
     const store::Cursor& view = *dm().ADOQueryIndices;
+    if (!parts_)
+        return; // drawn when first shown
     stale_ = false;
     if (!view.isOpen())
         return; // drawn again when it is opened
@@ -373,7 +386,9 @@ void TFormGraficos::reload() {
 
 void TFormGraficos::filter(const QString& sql, const QString& title) {
     results::replaceStatement(*dm().ADOQueryIndices, sql);
-    parts_->charts[Chart1]->setTitle(titleHtml(title));
+    chart1Title_ = title;
+    if (parts_)
+        parts_->charts[Chart1]->setTitle(titleHtml(title));
 }
 
 void TFormGraficos::RadioButton1Click() {

@@ -22,9 +22,10 @@ public:
     ~TFormGraficos() override;
 
     QLabel* Label1;
-    QChartView* DBChart1;
-    QChartView* DBChart3;
-    QChartView* DBChart2;
+    // Made when the window is first shown.
+    QChartView* DBChart1 = nullptr;
+    QChartView* DBChart3 = nullptr;
+    QChartView* DBChart2 = nullptr;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
     QRadioButton* RadioButton3;
@@ -48,9 +49,11 @@ private:
     class ViewLink;
     struct Parts;
     void buildLayout();
+    void buildCharts();
     void filter(const QString& sql, const QString& title);
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<ViewLink> viewLink_;
+    QString chart1Title_;
     bool stale_ = true;
 };
 
