@@ -334,6 +334,22 @@ private slots:
         QCOMPARE(orvBox(r, 12), QStringLiteral("18,2"));
     }
 
+    // A registered name longer than the package's column is not cut: the build stops and stores nothing.
+    void nameLongerThanTheColumn() {
+        test::TempDatabase db;
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Cadastro VALUES (1234567, '%1', 'SP', 1000, 'Março de 2012', "
+                           "'2012')")
+                .arg(QString(35, QLatin1Char('x'))));
+        const auto r = test::replayInWorkWindow("answer ok\n" + kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(),
+                 QStringList{QStringLiteral("error|Erro|O texto '%1' não cabe no campo 'Municipio' (até 32 "
+                                            "caracteres); nada foi gravado.")
+                                 .arg(QString(35, QLatin1Char('x')))});
+        QVERIFY(r.table(QStringLiteral("ORV")).isEmpty());
+    }
+
     // ---- Spreadsheet
 
     // The rows the index grid shows, from row 12, under the heading; a null as 0; the message

@@ -226,16 +226,26 @@ void TFormORV::buildPackage() {
     orv->append();
 
     // Identification, indices and classes go through the boxes; they reach the row when it is stored.
+    // A box would cut a text longer than its column: that stops the build instead.
+    const auto show = [this](int n, const QString& text) {
+        DBEdit* b = box(n);
+        if (text.size() > b->maxLength())
+            throw KorvaError(
+                QStringLiteral("O texto '%1' não cabe no campo '%2' (até %3 caracteres); nada foi gravado.")
+                    .arg(text, output::packageColumns()[n - 1])
+                    .arg(b->maxLength()));
+        b->setText(text);
+    };
     const store::Cursor& cadastro = *d.ADOTableCadastro;
-    box(1)->setText(cadastroText(cadastro, "Municipio"));
-    box(26)->setText(cadastroText(cadastro, "CodigoMunicipio"));
-    box(2)->setText(cadastroText(cadastro, "UF"));
-    box(25)->setText(cadastroText(cadastro, "PeriodoDeExecucao"));
-    box(3)->setText(record.iip);
-    box(4)->setText(record.ib);
+    show(1, cadastroText(cadastro, "Municipio"));
+    show(26, cadastroText(cadastro, "CodigoMunicipio"));
+    show(2, cadastroText(cadastro, "UF"));
+    show(25, cadastroText(cadastro, "PeriodoDeExecucao"));
+    show(3, record.iip);
+    show(4, record.ib);
     for (int i = 0; i < 3; ++i) {
-        box(5 + 2 * i)->setText(record.classCounts[static_cast<size_t>(i)]);
-        box(6 + 2 * i)->setText(record.classShares[static_cast<size_t>(i)]);
+        show(5 + 2 * i, record.classCounts[static_cast<size_t>(i)]);
+        show(6 + 2 * i, record.classShares[static_cast<size_t>(i)]);
     }
     // The container figures as the results sub-tabs show them.
     for (int i = 0; i < results::kContainerTypes; ++i)
