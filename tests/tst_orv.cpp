@@ -239,8 +239,8 @@ private slots:
     }
 
     // A correction typed into the window goes into the file although the row keeps the computed
-    // value; "Imprimir" stores it; the next build discards it and leaves exactly one row. The build
-    // also puts the whole index view back under a risk filter.
+    // value; "Imprimir" stores it; the next build discards it (one that no column could hold too)
+    // and leaves exactly one row. The build also puts the whole index view back under a risk filter.
     void handCorrectionAndRebuild() {
         test::TempDatabase db;
         test::sqlExec(kSaoJose);
@@ -249,7 +249,8 @@ private slots:
             "click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 IIP >= 4%\ninspect @DBGrid2\n" +
             kBuild + "inspect @DBGrid2\ntype TFormORV.DBEdit10 99,5\n" + gerar(QStringLiteral("a.korva")) +
             "dump\nanswer file " + QDir::current().filePath(QStringLiteral("orv.pdf")) +
-            "\nclick TFormORV.SpeedButton2\ndump\n" + kBuild + kBuild + "dump\n");
+            "\nclick TFormORV.SpeedButton2\ndump\n" + kBuild + "type TFormORV.DBEdit9 99999999999\n" +
+            kBuild + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), 0).value("rows").toArray().size(),
                  2);

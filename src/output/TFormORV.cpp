@@ -208,6 +208,9 @@ void TFormORV::buildPackage() {
         figures.classCounts[i] = results::rowsOfQuery(*view, QString::fromUtf8(kClassQueries[i]));
     figures.strata = results::rowsOfQuery(*view, results::allIndicesQuery());
 
+    // Corrections typed into the window are discarded: the row is built anew from the survey.
+    orv->close();
+    orv->open();
     // The old row goes only together with the new one being stored.
     store::Transaction transaction(*d.ADOConnection1, {orv, consolidado});
     // What was typed last in the results grid counts, as moving to its first row would store it.
@@ -219,8 +222,6 @@ void TFormORV::buildPackage() {
     figures.inspected = municipal.inspected;
     const output::PackageRecord record = output::packageRecord(figures);
 
-    orv->close();
-    orv->open();
     while (orv->rowCount() > 0)
         orv->remove();
     orv->append();
