@@ -206,8 +206,8 @@ void TFormGraficos::buildLayout() {
     SpeedButton1->setGeometry(852, y - 8, 100, 38);
 }
 
-// The charts are made when the window is first shown: building them costs more than the rest of
-// the start-up's windows together.
+// The charts are made when the window is first shown: building them takes a few milliseconds that
+// the start-up need not spend.
 void TFormGraficos::buildCharts() {
     if (parts_)
         return;
