@@ -50,8 +50,8 @@ private slots:
         for (QWidget* w : windows.mid(1)) {
             QVERIFY2(w->isWindow() && w->parentWidget() == main, qPrintable(w->objectName()));
             QVERIFY(!w->isVisible());
-            if (auto* lazy = dynamic_cast<LazyContents*>(w))
-                QVERIFY2(!lazy->isBuilt(), qPrintable(w->objectName()));
+            auto* lazy = dynamic_cast<LazyContents*>(w);
+            QVERIFY2(lazy && !lazy->isBuilt(), qPrintable(w->objectName()));
         }
         windows[2]->show(); // the work window builds its controls when shown
         QVERIFY(dynamic_cast<LazyContents*>(windows[2])->isBuilt());

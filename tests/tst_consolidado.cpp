@@ -500,14 +500,17 @@ private slots:
         test::sqlExec(kCampinas);
         const auto r = test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
                                                              "click @SpeedButton27\nanswer cancel\n"
-                                                             "click @SpeedButton1\n"
+                                                             "click @SpeedButton1\nanswer ok\n"
                                                              "click @SpeedButton28\nwindows\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
         QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
-        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral("output|Opções de saída|Report4")});
+        // The report's output dialog and the spreadsheet's message.
+        QCOMPARE(r.dialogLines(), (QStringList{QStringLiteral("output|Opções de saída|Report4"),
+                                               QStringLiteral("information|Korva|O arquivo sera salvo como "
+                                                              "Campinas-SP na pasta Meus Documentos")}));
     }
 
     // The marked cells as drawn: the Verifique mark in bold red, the three computed columns teal;

@@ -164,7 +164,13 @@ QString QtDialogs::input(const QString& caption, const QString& prompt, const QS
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& initialPath) {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, initialPath, filter);
+    // Filters come as "Name|pattern|Name|pattern"; Qt's dialog wants "Name (pattern);;Name (pattern)".
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return QFileDialog::getSaveFileName(parentWindow(), caption, initialPath,
+                                        filters.isEmpty() ? filter : filters.join(QStringLiteral(";;")));
 }
 
 void QtDialogs::error(const QString& text) {

@@ -1,6 +1,8 @@
 #include "DataPackage.h"
 
 #include "common/KorvaError.h"
+#include "common/NumberText.h"
+#include "results/Consolidation.h"
 
 #include <QStringEncoder>
 
@@ -52,6 +54,21 @@ QByteArray packageBytes(const QStringList& texts) {
     for (qsizetype i = 0; i < texts.size(); ++i) {
         out += encode1252(texts[i], columns[i]);
         out += "\r\n";
+    }
+    return out;
+}
+
+PackageRecord packageRecord(const PackageFigures& figures) {
+    PackageRecord out;
+    out.iip = results::municipalIndexText(figures.positiveBuildings, figures.inspected);
+    out.ib = results::municipalIndexText(figures.positiveContainers, figures.inspected);
+    for (size_t i = 0; i < out.classCounts.size(); ++i) {
+        const int n = figures.classCounts[i];
+        out.classCounts[i] = QString::number(n);
+        out.classShares[i] = figures.strata == 0
+                                 ? QStringLiteral("0")
+                                 : num::format("%1f", static_cast<long double>(n) /
+                                                          static_cast<long double>(figures.strata) * 100);
     }
     return out;
 }

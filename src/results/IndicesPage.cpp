@@ -6,6 +6,7 @@
 #include "TFormGraficos.h"
 #include "common/Handler.h"
 #include "output/Reports.h"
+#include "output/SpreadsheetExport.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
@@ -185,7 +186,8 @@ void IndicesPage::SpeedButton1Click() {
 }
 
 void IndicesPage::SpeedButton28Click() {
-    // The spreadsheet export is wired with the export.
+    output::exportIndexSheet(frame_.DBTextMunicipio->text(), frame_.DBTextUF->text(),
+                             frame_.DBTextPeriodo->text(), *dm().ADOQueryIndices);
 }
 
 } // namespace korva

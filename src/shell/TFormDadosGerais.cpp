@@ -7,6 +7,7 @@
 #include "common/DbControls.h"
 #include "common/Handler.h"
 #include "needs/NecessidadesPage.h"
+#include "output/TFormORV.h"
 #include "output/report/ReportEngine.h"
 #include "results/EntradaDadosPage.h"
 #include "results/IndicesPage.h"
@@ -175,8 +176,7 @@ void TFormDadosGerais::SpBtnEditarCadastroClick() {
 }
 
 void TFormDadosGerais::SpeedButton29Click() {
-    dialogs().information(
-        QStringLiteral("A geração de dados para a ORV ainda não está disponível nesta versão do Korva."));
+    forms().FormORV->buildPackage();
 }
 
 void TFormDadosGerais::SpeedButton31Click() {

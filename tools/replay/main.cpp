@@ -20,7 +20,13 @@
 //   screenshot W FILE.png      save the window's image as it is drawn now
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
-// {"document": PATH} instead of being opened.
+// {"document": PATH} instead of being opened. The spreadsheet export saves its workbook in the same
+// folder; a file the program would open with the desktop's viewer is reported as {"opened": PATH}.
+// `dump` also prints every chart: {"charts": {"TFormGraficos.DBChart1": {"title": ..., "axes":
+// [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories": [...],
+// "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours
+// joined by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}.
+// Printing the chart window writes a PDF into FOLDER/documentos, as when no printer is configured.
 // Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
 // "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
 // is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the
@@ -34,6 +40,7 @@
 #include "Json.h"
 #include "common/KorvaError.h"
 #include "common/ScriptedDialogs.h"
+#include "output/Documents.h"
 #include "output/report/ReportEngine.h"
 #include "sampling/OdtWordProcessor.h"
 #include "sampling/StartBlock.h"
@@ -45,10 +52,16 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -57,6 +70,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
@@ -119,6 +133,66 @@ QString panelColour(const QWidget* w) {
     if (!qobject_cast<const QLabel*>(w) || !w->autoFillBackground())
         return {};
     return w->palette().color(QPalette::Window).name();
+}
+
+// The colour a bar set is filled with: its colour, or the colours of its gradient.
+QString fillColour(QBarSet* set) {
+    const QGradient* gradient = set->brush().gradient();
+    if (!gradient)
+        return set->brush().color().name();
+    QStringList colours;
+    for (const auto& stop : gradient->stops())
+        colours << stop.second.name();
+    return colours.join(QLatin1Char('/'));
+}
+
+// A chart's titles, legend, categories and the points of its bar sets.
+QString chartJson(QChartView* view) {
+    QChart* chart = view->chart();
+    QStringList axes;
+    for (Qt::Alignment side : {Qt::AlignBottom, Qt::AlignLeft}) {
+        const auto list = chart->axes(side == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+        axes << jsonString(list.isEmpty() ? QString() : list.first()->titleText());
+    }
+    QStringList categories;
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
+            for (const QString& category : c->categories())
+                categories << jsonString(category);
+    QStringList series;
+    for (QAbstractSeries* s : chart->series()) {
+        auto* bars = qobject_cast<QAbstractBarSeries*>(s);
+        if (!bars)
+            continue;
+        for (QBarSet* set : bars->barSets()) {
+            QStringList points;
+            for (int i = 0; i < set->count(); ++i)
+                points << jsonArray(
+                    {i < categories.size() ? categories[i] : QStringLiteral("null"), jsonValue(set->at(i))});
+            series << JsonObject()
+                          .addText(QStringLiteral("name"), set->objectName())
+                          .addText(QStringLiteral("title"), set->label())
+                          .addText(QStringLiteral("colour"), fillColour(set))
+                          .add(QStringLiteral("outline"), jsonValue(set->pen().style() != Qt::NoPen))
+                          .add(QStringLiteral("labels"), jsonValue(bars->isLabelsVisible()))
+                          .add(QStringLiteral("points"), jsonArray(points))
+                          .str();
+        }
+    }
+    // The title as drawn: its rich text read as plain text.
+    QTextDocument title;
+    title.setHtml(chart->title());
+    return JsonObject()
+        .addText(QStringLiteral("title"), title.toPlainText())
+        .add(QStringLiteral("axes"), jsonArray(axes))
+        .add(QStringLiteral("legend"),
+             JsonObject()
+                 .add(QStringLiteral("visible"), jsonValue(chart->legend()->isVisible()))
+                 .addText(QStringLiteral("title"), chart->legend()->property("title").toString())
+                 .str())
+        .add(QStringLiteral("categories"), jsonArray(categories))
+        .add(QStringLiteral("series"), jsonArray(series))
+        .str();
 }
 
 bool isInternal(const QWidget* w) {
@@ -504,6 +578,7 @@ private:
         JsonObject controls;
         JsonObject colours;
         JsonObject windows;
+        JsonObject charts;
         for (QWidget* w : app_.windows()) {
             windows.add(w->objectName(), JsonObject()
                                              .addText(QStringLiteral("caption"), w->windowTitle())
@@ -515,6 +590,8 @@ private:
                 controls.addText(w->objectName() + QLatin1Char('.') + c->objectName(), controlText(c));
                 if (const QString colour = panelColour(c); !colour.isEmpty())
                     colours.addText(w->objectName() + QLatin1Char('.') + c->objectName(), colour);
+                if (auto* chart = qobject_cast<QChartView*>(c))
+                    charts.add(w->objectName() + QLatin1Char('.') + c->objectName(), chartJson(chart));
             }
         }
         emitLine(JsonObject()
@@ -523,6 +600,7 @@ private:
                                                       .add(QStringLiteral("controls"), controls.str())
                                                       .add(QStringLiteral("colours"), colours.str())
                                                       .add(QStringLiteral("windows"), windows.str())
+                                                      .add(QStringLiteral("charts"), charts.str())
                                                       .str())
                      .str());
     }
@@ -633,6 +711,11 @@ int main(int argc, char** argv) {
     };
     sampling::OdtWordProcessor::savedObserver() = [](const QString& path) {
         emitLine(JsonObject().addText(QStringLiteral("document"), path).str());
+    };
+    // Files the program would open with the desktop's viewer are reported instead.
+    output::openDocumentHook() = [](const QString& path) {
+        emitLine(JsonObject().addText(QStringLiteral("opened"), path).str());
+        return true;
     };
     // Reports: PDF files written and previews are reported; "printing" without a printer writes
     // into the same folder.

@@ -1,0 +1,440 @@
+// The data package and the spreadsheet export end to end through the scripted driver: the package
+// of a whole municipality byte for byte, the risk classes and their shares, an empty survey, hand
+// corrections, the single row, refusals and failures that write nothing; the workbook's cells read
+// back from the .xlsx, and failures that leave no half-written file.
+
+#include "common/KorvaError.h"
+#include "fixture/Fixture.h"
+#include "fixture/Replay.h"
+#include "output/SpreadsheetExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace korva;
+
+namespace {
+
+const QString kSaoJose = QStringLiteral(
+    "INSERT INTO Cadastro VALUES (3549904, 'São José dos Campos', 'SP', 250000, 'Março de 2012', '2012')");
+
+void addStrata(const QList<std::pair<int, int>>& strata) {
+    for (const auto& [stratum, programmed] : strata) {
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
+                          .arg(stratum)
+                          .arg(programmed));
+        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, %2)")
+                          .arg(stratum)
+                          .arg(programmed));
+    }
+}
+
+// Index rows as a calculation leaves them: stratum and house index (other columns as given).
+void addIndices(const QList<std::pair<int, QString>>& rows) {
+    for (const auto& [stratum, iip] : rows)
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg) VALUES (%1, 100, %2)")
+                .arg(stratum)
+                .arg(iip));
+}
+
+// Typing the field results of one grid row (as the results tests do): inspected, the four building
+// counts, the seven container types and the albopictus containers ("-" leaves a cell alone).
+QString typeResults(int row, const QString& values) {
+    static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
+    const QStringList v = values.split(QLatin1Char(' '));
+    QString script;
+    for (int i = 0; i < 13; ++i)
+        if (v[i] != QLatin1String("-"))
+            script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
+                          .arg(row)
+                          .arg(columns[i])
+                          .arg(v[i]);
+    return script;
+}
+
+const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
+const QString kBuild = QStringLiteral("click @SpeedButton29\n");
+
+// "Gerar" answered with a file of the current folder.
+QString gerar(const QString& file) {
+    return QStringLiteral("answer file %1\nclick TFormORV.SpeedButton1\n")
+        .arg(QDir::current().filePath(file));
+}
+
+QByteArray readFile(const QString& name) {
+    QFile f(QDir::current().filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The package the rules give for these 26 texts (all Windows-1252 here: Latin-1 bytes).
+QByteArray package(const QStringList& values) {
+    QByteArray out = "1\r\n26\r\n";
+    for (const QString& v : values)
+        out += v.toLatin1() + "\r\n";
+    return out;
+}
+
+QString orvBox(const test::ReplayRun& r, int n) {
+    return r.control(QStringLiteral("TFormORV.DBEdit%1").arg(n));
+}
+
+// The 26 boxes of the package window as the last dump shows them.
+QStringList orvBoxes(const test::ReplayRun& r) {
+    QStringList out;
+    for (int n = 1; n <= 26; ++n)
+        out << orvBox(r, n);
+    return out;
+}
+
+// ---- Reading a workbook back
+
+QByteArray unzipped(const QString& archive, const QString& member) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("unzip")), {QStringLiteral("-p"), archive, member});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// Every cell of the first sheet, "A1" -> its text or number as written.
+QMap<QString, QString> sheetCells(const QString& path) {
+    QStringList shared;
+    QXmlStreamReader strings(unzipped(path, QStringLiteral("xl/sharedStrings.xml")));
+    while (!strings.atEnd())
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("t"))
+            shared << strings.readElementText();
+    QMap<QString, QString> cells;
+    QXmlStreamReader sheet(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref;
+    QString type;
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value(QLatin1String("r")).toString();
+            type = sheet.attributes().value(QLatin1String("t")).toString();
+        } else if (sheet.name() == QLatin1String("v")) {
+            const QString v = sheet.readElementText();
+            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+        }
+    }
+    return cells;
+}
+
+// Columns A to S of one row, blank for a cell without a value.
+QString sheetRow(const QMap<QString, QString>& cells, int row) {
+    QStringList out;
+    for (char c = 'A'; c <= 'S'; ++c)
+        out << cells.value(QStringLiteral("%1%2").arg(QLatin1Char(c)).arg(row));
+    return out.join(QLatin1Char(' ')).trimmed();
+}
+
+} // namespace
+
+class TestOrv : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A municipality typed and calculated through the results grid, then "Gerar dados para ORV"
+    // and "Gerar": the window, the single row and the file, byte for byte.
+    void municipalityPackage() {
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        addStrata({{1, 300}, {2, 431}, {3, 400}, {4, 200}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+            typeResults(1, QStringLiteral("431 2 3 1 0 0 1 1 0 0 0 2 1")) +
+            typeResults(2, QStringLiteral("401 - - - - - - - - - - - -")) +
+            "click @SpBtnCalculoConsolidado\n" + kBuild + gerar(QStringLiteral("pacote.korva")) + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(),
+                 QStringList{QStringLiteral("save|Salvar dados para a ORV|São José dos Campos-SP.korva")});
+        QVERIFY(r.windowVisible(QStringLiteral("TFormORV")));
+        // IIP 14 of 1102 inspected, IB 15 of 1102; strata 3,3 and 1,2 medium, two at 0 low; the
+        // container totals and shares as the results sub-tabs show them.
+        const QStringList expected{QStringLiteral("São José dos Campos"),
+                                   "SP",
+                                   "1,3",
+                                   "1,4",
+                                   "2",
+                                   "50",
+                                   "2",
+                                   "50",
+                                   "0",
+                                   "0",
+                                   "2",
+                                   "13,3",
+                                   "4",
+                                   "26,7",
+                                   "5",
+                                   "33,3",
+                                   "0",
+                                   "0",
+                                   "1",
+                                   "6,7",
+                                   "0",
+                                   "0",
+                                   "3",
+                                   "20",
+                                   QStringLiteral("Março de 2012"),
+                                   "3549904"};
+        QCOMPARE(orvBoxes(r), expected);
+        QCOMPARE(readFile(QStringLiteral("pacote.korva")), package(expected));
+        const QJsonArray orv = r.table(QStringLiteral("ORV"));
+        QCOMPARE(orv.size(), 1);
+        QCOMPARE(orv[0].toObject().value(QStringLiteral("IIP")).toDouble(), 1.3);
+        QCOMPARE(orv[0].toObject().value(QStringLiteral("E<0,9_%")).toDouble(), 50.0);
+        QCOMPARE(orv[0].toObject().value(QStringLiteral("CodMun")).toString(), QStringLiteral("3549904"));
+    }
+
+    // The classes of the house index, bounds inclusive, and their two-decimal shares.
+    void riskClasses_data() {
+        QTest::addColumn<QString>("indices");
+        QTest::addColumn<QString>("expected"); // count share, low medium high
+        QTest::newRow("one in each") << "0.5 2.0 4.0"
+                                     << "1 33,33 1 33,33 1 33,33";
+        QTest::newRow("two low of three") << "0 0.9 5"
+                                          << "2 66,67 0 0 1 33,33";
+        QTest::newRow("bounds, one of four") << "0.9 1.0 3.9 4.0"
+                                             << "1 25 2 50 1 25";
+        QTest::newRow("no strata") << ""
+                                   << "0 0 0 0 0 0";
+    }
+    void riskClasses() {
+        QFETCH(QString, indices);
+        QFETCH(QString, expected);
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        int stratum = 0;
+        for (const QString& iip : indices.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            addIndices({{++stratum, iip}});
+        const auto r = test::replayInWorkWindow(kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QStringList shown;
+        for (int n = 5; n <= 10; ++n)
+            shown << orvBox(r, n);
+        QCOMPARE(shown.join(QLatin1Char(' ')), expected);
+    }
+
+    // An empty survey still gives 28 lines: identification, zeros, and empty lines where the
+    // container figures were never calculated.
+    void emptySurvey() {
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        const auto r = test::replayInWorkWindow(kBuild + gerar(QStringLiteral("vazio.korva")));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QStringList expected{
+            QStringLiteral("São José dos Campos"), "SP", "0", "0", "0", "0", "0", "0", "0", "0"};
+        for (int i = 0; i < 14; ++i)
+            expected << QString();
+        expected << QStringLiteral("Março de 2012") << "3549904";
+        const QByteArray bytes = readFile(QStringLiteral("vazio.korva"));
+        QCOMPARE(bytes, package(expected));
+        QCOMPARE(bytes.count("\r\n"), 28);
+    }
+
+    // A correction typed into the window goes into the file although the row keeps the computed
+    // value; "Imprimir" stores it; the next build discards it (one that no column could hold too)
+    // and leaves exactly one row. The build also puts the whole index view back under a risk filter.
+    void handCorrectionAndRebuild() {
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        addIndices({{1, "0.5"}, {2, "7.5"}, {3, "8"}});
+        const auto r = test::replayInWorkWindow(
+            "click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 IIP >= 4%\ninspect @DBGrid2\n" +
+            kBuild + "inspect @DBGrid2\ntype TFormORV.DBEdit10 99,5\n" + gerar(QStringLiteral("a.korva")) +
+            "dump\nanswer file " + QDir::current().filePath(QStringLiteral("orv.pdf")) +
+            "\nclick TFormORV.SpeedButton2\ndump\n" + kBuild + "type TFormORV.DBEdit9 99999999999\n" +
+            kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), 0).value("rows").toArray().size(),
+                 2);
+        QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), 1).value("rows").toArray().size(),
+                 3);
+        QCOMPARE(readFile(QStringLiteral("a.korva")).split('\n').value(11), QByteArray("99,5\r"));
+        const auto highShare = [&](int dump) {
+            return r.dumpAt(dump)
+                .value(QStringLiteral("tables"))
+                .toObject()
+                .value(QStringLiteral("ORV"))
+                .toArray()[0]
+                .toObject()
+                .value(QStringLiteral("E>4_%"))
+                .toDouble();
+        };
+        QCOMPARE(highShare(0), 66.67);
+        QCOMPARE(highShare(1), 99.5); // printing stored the correction
+        QCOMPARE(r.withKey(QStringLiteral("report")).size(), 1);
+        QCOMPARE(highShare(2), 66.67);
+        QCOMPARE(r.table(QStringLiteral("ORV")).size(), 1);
+        QCOMPARE(orvBox(r, 10), QStringLiteral("66,67"));
+    }
+
+    // Cancelling writes nothing and shows nothing; a character the code page lacks stops "Gerar"
+    // before the dialog, naming the field and the character; a file that cannot be written is an
+    // error. An older package is left as it was every time.
+    void nothingWritten_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("dialogs");
+        const QString save = QStringLiteral("save|Salvar dados para a ORV|São José dos Campos-SP.korva");
+        QTest::newRow("cancel") << "answer cancel\nclick TFormORV.SpeedButton1\n" << QStringList{save};
+        QTest::newRow("outside Windows-1252")
+            << "type TFormORV.DBEdit25 Łódź 2012\nanswer ok\nclick TFormORV.SpeedButton1\n"
+            << QStringList{
+                   QStringLiteral("error|Erro|O campo 'Periodo' contém o caractere 'Ł', que o arquivo do "
+                                  "pacote (Windows-1252) não comporta; corrija o texto e gere de novo.")};
+        QTest::newRow("no such folder")
+            << "answer file /nonexistent-korva/x.korva\nanswer ok\nclick TFormORV.SpeedButton1\n"
+            << QStringList{save, QStringLiteral("error|Erro|Não foi possível gravar o arquivo "
+                                                "\"/nonexistent-korva/x.korva\"")};
+    }
+    void nothingWritten() {
+        QFETCH(QString, script);
+        QFETCH(QStringList, dialogs);
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        QFile old(QDir::current().filePath(QStringLiteral("São José dos Campos-SP.korva")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("older package\r\n");
+        old.close();
+        const QStringList before = QDir::current().entryList(QDir::Files);
+        const auto r = test::replayInWorkWindow(kBuild + script);
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QStringList shown = r.dialogLines();
+        // The platform's reason follows the path.
+        if (shown.size() == 2)
+            shown[1] = shown[1].section(QStringLiteral(":"), 0, 0);
+        QCOMPARE(shown, dialogs);
+        QCOMPARE(QDir::current().entryList(QDir::Files), before);
+        QCOMPARE(readFile(QStringLiteral("São José dos Campos-SP.korva")), QByteArray("older package\r\n"));
+    }
+
+    // A build that fails stores nothing: the former row stays, and the error names the value.
+    void failedBuildKeepsTheFormerRow() {
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        addStrata({{1, 300}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+            "click @SpBtnCalculoConsolidado\n" + kBuild +
+            "dump\nclick @TabSheet2\ntype @DBEditPercentDepA1 1,2,3\n"
+            "answer ok\n" +
+            kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(),
+                 QStringList{QStringLiteral(
+                     "error|Erro|'1,2,3' não é um valor numérico válido para o campo 'A1_%'")});
+        QCOMPARE(
+            r.table(QStringLiteral("ORV")),
+            r.dumpAt(0).value(QStringLiteral("tables")).toObject().value(QStringLiteral("ORV")).toArray());
+        QCOMPARE(orvBox(r, 12), QStringLiteral("18,2"));
+    }
+
+    // A registered name longer than the package's column is not cut: the build stops and stores nothing.
+    void nameLongerThanTheColumn() {
+        test::TempDatabase db;
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Cadastro VALUES (1234567, '%1', 'SP', 1000, 'Março de 2012', "
+                           "'2012')")
+                .arg(QString(35, QLatin1Char('x'))));
+        const auto r = test::replayInWorkWindow("answer ok\n" + kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(),
+                 QStringList{QStringLiteral("error|Erro|O texto '%1' não cabe no campo 'Municipio' (até 32 "
+                                            "caracteres); nada foi gravado.")
+                                 .arg(QString(35, QLatin1Char('x')))});
+        QVERIFY(r.table(QStringLiteral("ORV")).isEmpty());
+    }
+
+    // ---- Spreadsheet
+
+    // The rows the index grid shows, from row 12, under the heading; a null as 0; the message
+    // first; the workbook saved in the documents folder, replacing an older one, and opened.
+    void workbook() {
+        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QSKIP("no unzip to open the workbook with");
+        test::TempDatabase db;
+        test::sqlExec(QStringLiteral("INSERT INTO Cadastro VALUES (3304557, 'Rio de Janeiro', 'RJ', 2000000, "
+                                     "'Março de 2012', '2012')"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices VALUES (1, 300, 270, 0.4, 3, 0, 0.7, 10, 3.3, 0.7, 4.1, "
+                           "1.1, 18.2, 27.3, 36.4, 0, 9.1, 0, 9.1)"));
+        test::sqlExec(
+            QStringLiteral("INSERT INTO Indices VALUES (2, 431, 431, 0.5, 0.7, 0.2, 0, NULL, 4.2, 0.2, "
+                           "0.9, 0.2, 0, 25, 25, 0, 0, 0, 50)"));
+        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (3, 400)"));
+        const QString path = QDir::current().filePath(QStringLiteral("documentos/Rio de Janeiro-RJ.xlsx"));
+        QDir().mkpath(QDir::current().filePath(QStringLiteral("documentos")));
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+
+        const QString message = QStringLiteral(
+            "information|Korva|O arquivo sera salvo como Rio de Janeiro-RJ na pasta Meus Documentos");
+        auto r = test::replayInWorkWindow(
+            "click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 IIP >= 4%\nanswer ok\n"
+            "click @SpeedButton28\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{message});
+        QCOMPARE(r.withKey(QStringLiteral("opened")).value(0).value(QStringLiteral("opened")).toString(),
+                 path);
+        auto cells = sheetCells(path);
+        QCOMPARE(cells.value(QStringLiteral("D6")), QStringLiteral("Rio de Janeiro"));
+        QCOMPARE(cells.value(QStringLiteral("D7")), QStringLiteral("RJ"));
+        QCOMPARE(cells.value(QStringLiteral("D8")), QStringLiteral("Março de 2012"));
+        QCOMPARE(cells.value(QStringLiteral("C6")), QStringLiteral("Município:"));
+        QCOMPARE(sheetRow(cells, 11),
+                 QStringLiteral("TB Outros TB Outros  aeg alb aeg alb A1 A2 B C D1 D2 E"));
+        QCOMPARE(sheetRow(cells, 12),
+                 QStringLiteral("2 431 431 0.5 0.7 0.2 0 0 4.2 0.2 0.9 0.2 0 25 25 0 0 0 50"));
+        QCOMPARE(sheetRow(cells, 13), QString());
+
+        r = test::replayInWorkWindow(
+            "click @TabSheetConsolidado\nclick @TabSheet2\nanswer ok\nclick @SpeedButton28\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        cells = sheetCells(path);
+        QCOMPARE(sheetRow(cells, 12),
+                 QStringLiteral("1 300 270 0.4 3 0 0.7 10 3.3 0.7 4.1 1.1 18.2 27.3 36.4 0 9.1 0 9.1"));
+        QCOMPARE(sheetRow(cells, 13).section(QLatin1Char(' '), 0, 1), QStringLiteral("2 431"));
+        QCOMPARE(sheetRow(cells, 14), QStringLiteral("3 400 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"));
+        QCOMPARE(sheetRow(cells, 15), QString());
+        QCOMPARE(sheetRow(cells, 9), QStringLiteral("Estrato Imóveis      Indicadores"));
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Rio de Janeiro-RJ.xlsx")});
+    }
+
+    // A workbook that cannot be put in place is an error, and nothing half-written is left; a
+    // documents folder that cannot be made stops the export after the message.
+    void workbookFailures() {
+        test::TempDatabase db;
+        const QDir here = QDir::current();
+        here.mkdir(QStringLiteral("taken.xlsx"));
+        output::IndexSheet sheet{QStringLiteral("Rio"), QStringLiteral("RJ"), QString(), {{1, 2, 3}}};
+        QVERIFY_THROWS_EXCEPTION(KorvaError,
+                                 output::writeIndexSheet(here.filePath(QStringLiteral("taken.xlsx")), sheet));
+        QVERIFY_THROWS_EXCEPTION(
+            KorvaError, output::writeIndexSheet(here.filePath(QStringLiteral("none/x.xlsx")), sheet));
+        QVERIFY(QFileInfo(here.filePath(QStringLiteral("taken.xlsx"))).isDir());
+        QCOMPARE(here.entryList(QStringList{QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+
+        test::sqlExec(kSaoJose);
+        QFile blocker(here.filePath(QStringLiteral("documentos")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto r = test::replayInWorkWindow(
+            "click @TabSheetConsolidado\nclick @TabSheet2\nanswer ok\nanswer ok\nclick @SpeedButton28\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines().value(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("error|Erro"));
+        QVERIFY(r.withKey(QStringLiteral("opened")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrv)
+#include "tst_orv.moc"
