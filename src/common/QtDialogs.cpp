@@ -167,6 +167,10 @@ QString QtDialogs::saveFile(const QString& caption, const QString& filter, const
     return QFileDialog::getSaveFileName(parentWindow(), caption, initialPath, filter);
 }
 
+QString QtDialogs::chooseFolder(const QString& caption, const QString& initialPath) {
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, initialPath);
+}
+
 void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parentWindow(), ScriptedDialogs::errorCaption(), text);
 }

@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
+#include "panorama/TFormPanorama.h"
 #include "results/TFormEstatistica.h"
 #include "results/TFormGraficos.h"
 #include "sampling/TFormVisualizarBairros.h"
@@ -77,6 +78,7 @@ Application::Application() {
         f.FormGraficos = new TFormGraficos();
         f.FormORV = new TFormORV();
         f.FormAjuda = new TFormAjuda();
+        f.FormPanorama = new TFormPanorama();
     } catch (...) {
         destroy();
         throw;
@@ -100,7 +102,8 @@ QList<QWidget*> Application::windows() const {
                          f.FormEstatistica,
                          f.FormGraficos,
                          f.FormORV,
-                         f.FormAjuda};
+                         f.FormAjuda,
+                         f.FormPanorama};
     list.removeAll(nullptr);
     return list;
 }
@@ -109,6 +112,7 @@ void Application::destroy() {
     look::finishBackground();
     // Windows hold links to the cursors: they go before the data module.
     Forms& f = theForms;
+    delete f.FormPanorama;
     delete f.FormAjuda;
     delete f.FormORV;
     delete f.FormGraficos;
