@@ -264,7 +264,7 @@ private slots:
         QStringList problems;
         for (const Problem& p : cycle.problems)
             problems << QDir(root).relativeFilePath(p.path) + " | " + kindText(p.kind) + " | " +
-                            QString(p.reason).replace(root + QLatin1Char('/'), QString());
+                            p.text().replace(root + QLatin1Char('/'), QString());
         QCOMPARE(
             problems,
             (QStringList{

@@ -211,10 +211,10 @@ public:
 
 private:
     void skipped(const QString& path, const QString& reason) {
-        cycle_.problems.push_back({Problem::Kind::Skipped, path, reason});
+        cycle_.problems.push_back({Problem::Kind::Skipped, path, reason, QString()});
     }
     void refused(const QString& path, const QString& reason) {
-        cycle_.problems.push_back({Problem::Kind::Refused, path, reason});
+        cycle_.problems.push_back({Problem::Kind::Refused, path, reason, QString()});
     }
 
     bool insideRoots(const fs::path& canonical) const {
@@ -310,8 +310,8 @@ private:
         // A superseded file names the file that counts in the end.
         for (auto& [code, path] : superseded_) {
             const Row& winner = cycle_.rows[static_cast<size_t>(byCode_.value(code))];
-            cycle_.problems.push_back({Problem::Kind::Superseded, std::move(path),
-                                       QStringLiteral("substituído por %1").arg(winner.path)});
+            // The winner's path is shared, not copied: a national load supersedes tens of thousands.
+            cycle_.problems.push_back({Problem::Kind::Superseded, std::move(path), QString(), winner.path});
         }
         std::stable_sort(cycle_.problems.begin(), cycle_.problems.end(),
                          [](const Problem& a, const Problem& b) { return a.path < b.path; });
@@ -341,6 +341,10 @@ QString Row::name() const {
         return package.municipality;
     const Municipality* m = findMunicipality(package.code);
     return m ? m->name : QString();
+}
+
+QString Problem::text() const {
+    return kind == Kind::Superseded ? QStringLiteral("substituído por %1").arg(supersededBy) : reason;
 }
 
 QString kindText(Problem::Kind kind) {

@@ -32,7 +32,11 @@ struct Problem {
     };
     Kind kind = Kind::Refused;
     QString path;
-    QString reason;
+    QString reason;       // why it was refused or not read
+    QString supersededBy; // the file that counts instead (the same text as its row's path)
+
+    // The reason as shown: for a superseded file "substituído por PATH".
+    QString text() const;
 };
 QString kindText(Problem::Kind kind); // "Recusado", "Substituído", "Não lido"
 

@@ -177,7 +177,7 @@ void fillProblems(lxw_workbook* book, const Cycle& cycle, lxw_error& status) {
     for (const Problem& p : cycle.problems) {
         sheet.text(r, 0, p.path);
         sheet.text(r, 1, kindText(p.kind));
-        sheet.text(r, 2, p.reason);
+        sheet.text(r, 2, p.text());
         ++r;
     }
     sheet.width(0, 0, 60);

@@ -434,7 +434,7 @@ void TFormPanorama::showCycle() {
         const Problem& p = cycle_.problems[static_cast<size_t>(r)];
         GridProblemas->setItem(r, 0, item(QDir::toNativeSeparators(p.path), false));
         GridProblemas->setItem(r, 1, item(kindText(p.kind), false));
-        GridProblemas->setItem(r, 2, item(p.reason, false));
+        GridProblemas->setItem(r, 2, item(p.text(), false));
     }
     showRowsInView();
 }

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     const Cycle cycle = readFolders(folders);
     for (const Problem& p : cycle.problems)
-        print(stderr, QStringLiteral("%1: %2\n").arg(p.path, p.reason));
+        print(stderr, QStringLiteral("%1: %2\n").arg(p.path, p.text()));
     if (cycle.filesFound == 0) {
         print(stderr, QStringLiteral("korva-panorama: nenhum pacote .korva encontrado em %1\n")
                           .arg(folders.join(QStringLiteral(", "))));
