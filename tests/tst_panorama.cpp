@@ -386,6 +386,10 @@ private slots:
         QTemporaryDir dir;
         test::writePackage(dir.filePath("in/campinas.korva"), campinas(), kMonday);
         test::writeBytes(dir.filePath("in/quebrado.korva"), "1\r\n26\r\n");
+        // A name longer than a cell holds is cut, not a workbook lost.
+        test::SurveyFigures longName =
+            test::survey(QString(40000, QLatin1Char('n')), QStringLiteral("RJ"), QStringLiteral("3304557"));
+        test::writePackage(dir.filePath("in/longo.korva"), longName, kMonday);
         const Cycle cycle = readFolders({dir.filePath("in")});
         const QString path = dir.filePath("Panorama.xlsx");
         writeWorkbook(path, cycle);

@@ -203,6 +203,13 @@ private slots:
         QCOMPARE(shownDialogs().last(),
                  QStringLiteral("information|Nenhum pacote .korva foi encontrado em '%1'.")
                      .arg(dir.filePath("vazia")));
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("nenhuma"));
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnAbrirPasta->click();
+        QCOMPARE(shownDialogs().last(),
+                 QStringLiteral("information|Nenhum pacote .korva foi encontrado em '%1'.\n%1: "
+                                "pasta não encontrada")
+                     .arg(dir.filePath("nenhuma")));
         QCOMPARE(w.GridMunicipios->model()->rowCount(), 6);
         QVERIFY(w.LabelPasta->text().startsWith(dir.filePath("ciclo")));
     }

@@ -39,8 +39,11 @@ public:
             status_ = LXW_ERROR_MEMORY_MALLOC_FAILED;
     }
     void text(lxw_row_t row, lxw_col_t column, const QString& value, lxw_format* format = nullptr) {
-        if (sheet_ && !value.isEmpty())
-            keep(worksheet_write_string(sheet_, row, column, value.toUtf8().constData(), format));
+        // A cell holds at most 32,767 characters; a longer text (a package line may be longer) is cut.
+        constexpr qsizetype kCellLimit = 32000;
+        const QString shown = value.size() > kCellLimit ? value.left(kCellLimit) + QChar(0x2026) : value;
+        if (sheet_ && !shown.isEmpty())
+            keep(worksheet_write_string(sheet_, row, column, shown.toUtf8().constData(), format));
     }
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format = nullptr) {
         if (sheet_)

@@ -395,10 +395,13 @@ void TFormPanorama::openFolder(const QString& folder) {
         BusyCursor busy;
         cycle = readFolders({folder});
     }
-    if (cycle.filesFound == 0 && cycle.problems.empty()) {
+    if (cycle.filesFound == 0) {
         // What is shown stays: nothing was found to replace it.
-        dialogs().information(QStringLiteral("Nenhum pacote .korva foi encontrado em '%1'.")
-                                  .arg(QDir::toNativeSeparators(folder)));
+        QString text = QStringLiteral("Nenhum pacote .korva foi encontrado em '%1'.")
+                           .arg(QDir::toNativeSeparators(folder));
+        for (const Problem& p : cycle.problems)
+            text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(p.path), p.text());
+        dialogs().information(text);
         return;
     }
     folder_ = folder;
