@@ -58,12 +58,14 @@ bool looksLikeUtf8(QByteArrayView line) {
 }
 
 // The text found, as the reason quotes it: long texts are cut.
-QString quote(QByteArrayView line) {
+QString quoted(const QString& text) {
     constexpr qsizetype kShown = 40;
-    QString text = decode1252(line.first(std::min(line.size(), kShown)));
-    if (line.size() > kShown)
-        text += QChar(0x2026);
+    if (text.size() > kShown)
+        return QLatin1Char('\'') + text.left(kShown) + QChar(0x2026) + QLatin1Char('\'');
     return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+QString quote(QByteArrayView line) {
+    return quoted(decode1252(line.first(std::min<qsizetype>(line.size(), 41))));
 }
 
 QString atLine(int line, const QString& what) {
@@ -298,10 +300,8 @@ PackageReading readPackage(QByteArrayView bytes) {
             }
         }
         if (looksLikeUtf8(line)) {
-            out.reason =
-                atLine(number, QLatin1Char('\'') +
-                                   QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 60))) +
-                                   QStringLiteral("' está em UTF-8; o pacote é Windows-1252"));
+            out.reason = atLine(number, quoted(QString::fromUtf8(line)) +
+                                            QStringLiteral(" está em UTF-8; o pacote é Windows-1252"));
             return out;
         }
         lines[static_cast<size_t>(count++)] = line;

@@ -405,6 +405,7 @@ void TFormPanorama::openFolder(const QString& folder) {
         return;
     }
     folder_ = folder;
+    model_->setRows(nullptr); // the table lets go of the rows before they are replaced
     cycle_ = std::move(cycle);
     showCycle();
 }

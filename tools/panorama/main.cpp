@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
     for (const QString& output : {csv, xlsx}) {
         if (output.isEmpty())
             continue;
-        if (const QString refusal = outputRefusal(output, folders); !refusal.isEmpty())
-            return usage(refusal);
+        if (const QString refusal = outputRefusal(output, folders); !refusal.isEmpty()) {
+            print(stderr, QStringLiteral("korva-panorama: %1\n").arg(refusal));
+            return 2;
+        }
     }
 
     const Cycle cycle = readFolders(folders);
