@@ -44,7 +44,7 @@ private slots:
         test::TempDatabase db;
         Application app;
         const QList<QWidget*> windows = app.windows();
-        QCOMPARE(windows.size(), 10);
+        QCOMPARE(windows.size(), 11);
         QWidget* main = forms().FormPrincipal;
         QCOMPARE(windows.first(), main);
         for (QWidget* w : windows.mid(1)) {

@@ -643,7 +643,8 @@ inspect TFormAjuda.Memo1
                                   "TFormEstatistica",
                                   "TFormGraficos",
                                   "TFormORV",
-                                  "TFormAjuda"};
+                                  "TFormAjuda",
+                                  "TFormPanorama"};
         QString script;
         for (const QString& w : windows)
             script += QStringLiteral("screenshot %1 %2/%1.png\n").arg(w, db.folder());

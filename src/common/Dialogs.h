@@ -28,6 +28,8 @@ public:
     virtual QString input(const QString& caption, const QString& prompt, const QString& defaultText) = 0;
     // Save-file dialog: the chosen path, or empty when cancelled.
     virtual QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) = 0;
+    // Folder dialog: the chosen folder, or empty when cancelled.
+    virtual QString chooseFolder(const QString& caption, const QString& initialPath) = 0;
     // The standard error box.
     virtual void error(const QString& text) = 0;
     // The report engine's output dialog for the report `name` titled `title`: printer, preview or

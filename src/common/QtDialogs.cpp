@@ -173,6 +173,10 @@ QString QtDialogs::saveFile(const QString& caption, const QString& filter, const
                                         filters.isEmpty() ? filter : filters.join(QStringLiteral(";;")));
 }
 
+QString QtDialogs::chooseFolder(const QString& caption, const QString& initialPath) {
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, initialPath);
+}
+
 void QtDialogs::error(const QString& text) {
     QMessageBox::critical(parentWindow(), ScriptedDialogs::errorCaption(), text);
 }

@@ -12,6 +12,7 @@ public:
     bool confirm(const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
+    QString chooseFolder(const QString& caption, const QString& initialPath) override;
     void error(const QString& text) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 };

@@ -70,6 +70,14 @@ QString ScriptedDialogs::saveFile(const QString& caption, const QString& filter,
     return answer.mid(5);
 }
 
+QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& initialPath) {
+    const QString answer = take({QStringLiteral("folder"), caption, initialPath},
+                                {QStringLiteral("file"), QStringLiteral("cancel")});
+    if (answer == QLatin1String("cancel"))
+        return {};
+    return answer.mid(5);
+}
+
 void ScriptedDialogs::error(const QString& text) {
     take({QStringLiteral("error"), errorCaption(), text}, {QStringLiteral("ok")});
 }

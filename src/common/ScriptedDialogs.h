@@ -13,11 +13,12 @@ namespace korva {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // information, question, confirmation, error, input, save, output
+        QString kind; // information, question, confirmation, error, input, save, folder, output
         QString caption;
         QString text;
     };
-    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview". At the report
+    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview". The save and
+    // the folder dialogs take "file <PATH>" or "cancel". At the report
     // output dialog "file <PATH>" writes a PDF file, "preview" previews, "ok" prints on the default
     // printer and "cancel" prints nothing.
     void queue(const QString& answer) { answers_.append(answer); }
@@ -33,6 +34,7 @@ public:
     bool confirm(const QString& text) override;
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
+    QString chooseFolder(const QString& caption, const QString& initialPath) override;
     void error(const QString& text) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 

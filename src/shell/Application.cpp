@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
+#include "panorama/TFormPanorama.h"
 #include "results/TFormEstatistica.h"
 #include "results/TFormGraficos.h"
 #include "sampling/TFormVisualizarBairros.h"
@@ -85,6 +86,7 @@ Application::Application() {
         f.FormGraficos = new TFormGraficos();
         f.FormORV = new TFormORV();
         f.FormAjuda = new TFormAjuda();
+        f.FormPanorama = new TFormPanorama();
         f.DataModule1->ADOConnection1->confirmIntact();
     } catch (...) {
         destroy();
@@ -113,7 +115,8 @@ QList<QWidget*> Application::windows() const {
                          f.FormEstatistica,
                          f.FormGraficos,
                          f.FormORV,
-                         f.FormAjuda};
+                         f.FormAjuda,
+                         f.FormPanorama};
     list.removeAll(nullptr);
     return list;
 }
@@ -122,6 +125,7 @@ void Application::destroy() {
     look::finishBackground();
     // Windows hold links to the cursors: they go before the data module.
     Forms& f = theForms;
+    delete f.FormPanorama;
     delete f.FormAjuda;
     delete f.FormORV;
     delete f.FormGraficos;

@@ -18,6 +18,7 @@ class TFormEstatistica;
 class TFormGraficos;
 class TFormORV;
 class TFormAjuda;
+class TFormPanorama;
 
 struct Forms {
     TFormPrincipal* FormPrincipal = nullptr;
@@ -31,6 +32,7 @@ struct Forms {
     TFormGraficos* FormGraficos = nullptr;
     TFormORV* FormORV = nullptr;
     TFormAjuda* FormAjuda = nullptr;
+    TFormPanorama* FormPanorama = nullptr;
 };
 
 Forms& forms();

@@ -8,6 +8,7 @@
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "needs/NecessidadesPage.h"
+#include "panorama/TFormPanorama.h"
 #include "store/DataModule.h"
 
 #include <QApplication>
@@ -99,7 +100,11 @@ TFormPrincipal::TFormPrincipal() {
     SpBtnEncerrar = new SpeedButton(this, QStringLiteral("SpBtnEncerrar"), QStringLiteral("Encerrar"),
                                     QStringLiteral("encerrar"));
     SpBtnEncerrar->setGeometry(568, 256, 105, 56);
-    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar}) {
+    // The state overview of many municipalities' packages, for the commissioning body's staff.
+    SpBtnPanorama = new SpeedButton(this, QStringLiteral("SpBtnPanorama"), QStringLiteral("Panorama"),
+                                    QStringLiteral("panorama"));
+    SpBtnPanorama->setGeometry(568, 318, 105, 56);
+    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar, SpBtnPanorama}) {
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
@@ -124,6 +129,8 @@ TFormPrincipal::TFormPrincipal() {
     connect(SpBtnEncerrar, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpBtnEncerrarClick(); }); });
     connect(Label4, &LinkLabel::clicked, this, [this] { runHandler([this] { Label4Click(); }); });
+    connect(SpBtnPanorama, &QAbstractButton::clicked, this,
+            [this] { runHandler([this] { SpBtnPanoramaClick(); }); });
 }
 
 void TFormPrincipal::showEvent(QShowEvent* event) {
@@ -205,6 +212,10 @@ void TFormPrincipal::SpBtnEncerrarClick() {
 
 void TFormPrincipal::Label4Click() {
     forms().Creditos->exec();
+}
+
+void TFormPrincipal::SpBtnPanoramaClick() {
+    look::showWindow(forms().FormPanorama);
 }
 
 } // namespace korva

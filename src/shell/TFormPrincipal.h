@@ -21,12 +21,14 @@ public:
     SpeedButton* SpBtnEntrar;
     SpeedButton* SpeedButton1;
     SpeedButton* SpBtnEncerrar;
+    SpeedButton* SpBtnPanorama;
 
     void FormShow();
     void SpBtnEntrarClick();
     void SpeedButton1Click();
     void SpBtnEncerrarClick();
     void Label4Click();
+    void SpBtnPanoramaClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,8 +1,13 @@
 // korva-bench: timings of the data layer, the results calculation and the plan report against
-// plain SQLite or drawing directly on a PDF writer, as ratios. Run on demand; it is not a test.
+// plain SQLite or drawing directly on a PDF writer, and of the state overview against reading its
+// files in a plain loop, as ratios. Run on demand; it is not a test. `korva-bench panorama` runs
+// the state overview's alone.
 
+#include "common/NumberText.h"
 #include "common/ScriptedDialogs.h"
+#include "output/DataPackage.h"
 #include "output/Reports.h"
+#include "panorama/Panorama.h"
 #include "results/Consolidation.h"
 #include "results/EntradaDadosPage.h"
 #include "sampling/PlanoAmostralPage.h"
@@ -27,9 +32,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace korva::store;
 
@@ -532,12 +545,128 @@ double planDrawnDirectly() {
     return t.nsecsElapsed() / 1e6;
 }
 
+// ---- The state overview over a national load: 50,000 packages, about nine cycles of every
+// municipality, read by the engine against reading the same files' bytes in a plain loop.
+
+constexpr int kPackages = 50000;
+
+// Writes the packages into FOLDER/ciclo-NN/UF/CODE.korva and returns their total size in bytes.
+qint64 writeNationalLoad(const QString& folder) {
+    QFile list(QStringLiteral(":/reference/municipios.tsv"));
+    list.open(QIODevice::ReadOnly);
+    QList<QStringList> municipalities;
+    for (const QByteArray& line : list.readAll().split('\n'))
+        if (const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t')); f.size() == 3)
+            municipalities << f;
+    qint64 bytes = 0;
+    QDir dir(folder);
+    for (int i = 0; i < kPackages; ++i) {
+        const QStringList& m = municipalities[i % municipalities.size()];
+        const int cycle = i / static_cast<int>(municipalities.size()) + 1;
+        const QString sub = QStringLiteral("ciclo-%1/%2").arg(cycle, 2, 10, QLatin1Char('0')).arg(m[0]);
+        if (i % municipalities.size() == 0 || !dir.exists(sub))
+            dir.mkpath(sub);
+        const QString iip = korva::num::general((i * 37 % 150) / 10.0L);
+        QStringList texts{m[1], m[0], iip, iip};
+        for (int k = 0; k < 3; ++k)
+            texts << QString::number((i + k) % 4) << QStringLiteral("33,33");
+        for (int k = 0; k < 7; ++k)
+            texts << QString::number((i + k) % 9) << QStringLiteral("14,3");
+        texts << QStringLiteral("Ciclo %1 de 2024").arg(cycle) << m[2];
+        const QByteArray package = korva::output::packageBytes(texts);
+        QFile f(dir.filePath(sub + QLatin1Char('/') + m[2] + QStringLiteral(".korva")));
+        f.open(QIODevice::WriteOnly);
+        f.write(package);
+        bytes += package.size();
+    }
+    return bytes;
+}
+
+// The floor: every file under the folder opened, read and closed, nothing else.
+double plainRead(const QString& folder) {
+    QElapsedTimer t;
+    t.start();
+    std::vector<char> buffer(65537);
+    qint64 total = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(QFile::encodeName(folder).toStdString())) {
+        if (!entry.is_regular_file())
+            continue;
+#ifdef Q_OS_UNIX
+        const int fd = ::open(entry.path().c_str(), O_RDONLY);
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += n;
+        ::close(fd);
+#else
+        QFile f(QString::fromStdWString(entry.path().native()));
+        f.open(QIODevice::ReadOnly);
+        total += f.read(buffer.data(), static_cast<qint64>(buffer.size()));
+#endif
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return total > 0 ? ms : -1;
+}
+
+// Heap bytes in use (glibc), to tell what a result holds.
+qint64 heapInUse() {
+#ifdef __GLIBC__
+    return static_cast<qint64>(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
+void panoramaBenchmark() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("nacional"));
+    QElapsedTimer t;
+    t.start();
+    const qint64 bytes = writeNationalLoad(folder);
+    std::printf("state overview: %d packages written (%.1f MB) in %.1f s\n", kPackages, bytes / 1e6,
+                t.nsecsElapsed() / 1e9);
+    plainRead(folder); // both from the page cache from here on
+    std::vector<double> engine;
+    std::vector<double> plain;
+    for (int i = 0; i < kRepeats; ++i) {
+        plain.push_back(plainRead(folder));
+        QElapsedTimer run;
+        run.start();
+        const korva::panorama::Cycle cycle = korva::panorama::readFolders({folder});
+        engine.push_back(run.nsecsElapsed() / 1e6);
+    }
+    line("50000 packages into one table of the cycle", *std::min_element(engine.begin(), engine.end()),
+         *std::min_element(plain.begin(), plain.end()), "open, read, close");
+
+    // What a run holds: one cycle alone is the table; the national load adds one entry per
+    // superseded file, never the files' contents.
+    const auto held = [](const QString& read) {
+        const qint64 before = heapInUse();
+        const korva::panorama::Cycle cycle = korva::panorama::readFolders({read});
+        return std::tuple(heapInUse() - before, cycle.rows.size(), cycle.problems.size());
+    };
+    const auto [oneBytes, oneRows, oneProblems] = held(folder + QStringLiteral("/ciclo-01"));
+    const auto [allBytes, allRows, allProblems] = held(folder);
+    std::printf("%-58s one cycle: %zu rows, %zu problems, %.1f MB held (%.0f bytes a row)\n", "", oneRows,
+                oneProblems, oneBytes / 1e6, static_cast<double>(oneBytes) / static_cast<double>(oneRows));
+    std::printf("%-58s %d packages: %zu rows, %zu superseded, %.1f MB held (%.0f bytes more a superseded "
+                "file); the files hold %.1f MB\n",
+                "", kPackages, allRows, allProblems, allBytes / 1e6,
+                static_cast<double>(allBytes - oneBytes) /
+                    static_cast<double>(std::max<size_t>(allProblems, 1)),
+                bytes / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("panorama"))) {
+        std::printf("korva-bench panorama: best of %d runs each\n", kRepeats);
+        panoramaBenchmark();
+        return 0;
+    }
     korva::Application::prepare(app);
     Bench bench;
     std::printf("korva-bench: best of %d runs each\n", kRepeats);
@@ -572,5 +701,7 @@ int main(int argc, char** argv) {
     // The plan report of 1,000 strata (334 pages) against the same texts drawn by hand.
     line("plan report of 1000 strata to PDF", bench.best(planReport), bench.best(planDrawnDirectly),
          "drawn directly");
+
+    panoramaBenchmark();
     return 0;
 }

@@ -867,6 +867,55 @@ void iconSearch(QPainter& p) {
     drawMagnifier(p, QPointF(13, 13), 8.5, 2.8, 14, 4.6, 255);
 }
 
+// The state overview: stacked bars of the three risk classes, one bar per state.
+void iconPanorama(QPainter& p) {
+    struct Bar {
+        qreal low, medium, high;
+    };
+    const Bar bars[] = {{9, 6, 3}, {13, 5, 6}, {6, 4, 2}, {10, 7, 5}};
+    for (int i = 0; i < 4; ++i) {
+        const qreal left = 5.5 + i * 6.0;
+        qreal bottom = 27.5;
+        const std::pair<qreal, QColor> parts[] = {
+            {bars[i].low, kGreen}, {bars[i].medium, kYellow}, {bars[i].high, kRed}};
+        for (const auto& [height, colour] : parts) {
+            fillStyle(p, colour, 0.8);
+            p.drawRect(QRectF(left, bottom - height, 4.5, height));
+            bottom -= height;
+        }
+    }
+    p.setPen(roundPen(QColor(70, 80, 86), 1.8));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 28));
+    p.drawLine(QPointF(3.5, 28), QPointF(29, 28));
+}
+
+// A folder of papers.
+void iconFolder(QPainter& p) {
+    const QColor back(214, 160, 58);
+    const QColor front(244, 196, 88);
+    QPainterPath tab;
+    tab.moveTo(3, 8);
+    tab.lineTo(11, 8);
+    tab.lineTo(13.5, 10.5);
+    tab.lineTo(28, 10.5);
+    tab.lineTo(28, 26);
+    tab.lineTo(3, 26);
+    tab.closeSubpath();
+    fillStyle(p, back);
+    p.drawPath(tab);
+    fillStyle(p, kPaper, 0.8);
+    p.setPen(roundPen(kPaperEdge, 0.8));
+    p.drawRect(QRectF(6, 7, 19, 14));
+    QPainterPath flap;
+    flap.moveTo(3, 13.5);
+    flap.lineTo(29, 13.5);
+    flap.lineTo(27.5, 26);
+    flap.lineTo(3, 26);
+    flap.closeSubpath();
+    fillStyle(p, front);
+    p.drawPath(flap);
+}
+
 struct Picture {
     const char* name;
     int width;
@@ -918,6 +967,8 @@ int main(int argc, char** argv) {
         {"graficos.png", 32, 32, iconCharts},
         {"planilha.png", 32, 32, iconSpreadsheet},
         {"consultar.png", 32, 32, iconSearch},
+        {"panorama.png", 32, 32, iconPanorama},
+        {"pasta.png", 32, 32, iconFolder},
     };
 
     // The main window's pictures are also written as raw pixels, which the program shows at

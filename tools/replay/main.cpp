@@ -12,6 +12,7 @@
 //   select W.C ROW COLUMN      make a grid cell current (0-based row and column as shown); `type`
 //                              then edits it, and moving to another row or a button stores the row
 //   answer yes|no|ok|cancel|text TEXT|file PATH|preview   queue the answer to the next dialog
+//                              (`file PATH` answers a save dialog and a folder dialog alike)
 //   close W                    close a window by its frame
 //   dump                       print every table's rows, every named control's text and the
 //                              background colour of every coloured panel

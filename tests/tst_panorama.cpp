@@ -1,0 +1,482 @@
+// The state overview's engine: a package read back field for field, one reason per refused file,
+// a folder of mixed files into one table, the summary per state, the CSV file, the workbook and
+// the command korva-panorama with its exit status.
+
+#include "common/KorvaError.h"
+#include "common/NumberText.h"
+#include "fixture/Packages.h"
+#include "panorama/Panorama.h"
+#include "panorama/PanoramaWorkbook.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace korva;
+using namespace korva::panorama;
+
+namespace {
+
+const QDateTime kMonday(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC);
+
+test::SurveyFigures campinas() {
+    return {QStringLiteral("Campinas"),
+            QStringLiteral("SP"),
+            QStringLiteral("3509502"),
+            QStringLiteral("3,3"),
+            QStringLiteral("4,1"),
+            {1, 1, 1},
+            std::array<int, 7>{3, 0, 6, 1, 0, 0, 2}};
+}
+
+// A package's figures as texts again, in the general form the package window shows them.
+QStringList textsOf(const Package& p) {
+    auto number = [](double v) { return num::general(static_cast<long double>(v)); };
+    QStringList t{p.municipality, p.state, number(p.iip), number(p.ib)};
+    for (size_t k = 0; k < 3; ++k)
+        t << QString::number(p.strata[k]) << number(p.strataShare[k]);
+    for (size_t k = 0; k < 7; ++k)
+        t << (p.containers[k] ? QString::number(*p.containers[k]) : QString())
+          << (p.containerShare[k] ? number(*p.containerShare[k]) : QString());
+    t << p.period << QString::number(p.code);
+    return t;
+}
+
+// The package's lines 1-28 as texts (without line ends), to damage one of them.
+QList<QByteArray> linesOf(const test::SurveyFigures& s) {
+    QList<QByteArray> lines = output::packageBytes(test::packageTexts(s)).split('\n');
+    lines.removeLast();
+    for (QByteArray& l : lines)
+        l.chop(1);
+    return lines;
+}
+QByteArray joined(const QList<QByteArray>& lines) {
+    return lines.join("\r\n") + "\r\n";
+}
+
+QString reasonFor(const QByteArray& bytes) {
+    const PackageReading r = readPackage(bytes);
+    return r.package ? QStringLiteral("<read>") : r.reason;
+}
+
+struct CommandRun {
+    int exit = -1;
+    QString out;
+    QStringList errors;
+};
+
+CommandRun panoramaCommand(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(KORVA_PANORAMA), args);
+    p.waitForFinished(60000);
+    CommandRun run;
+    run.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.errors = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+// The text of a file inside the workbook (an .xlsx is a zip archive).
+QString workbookPart(const QString& workbook, const QString& part) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, part});
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPanorama : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { num::setDecimalSeparator(QLatin1Char(',')); }
+
+    // ---- One package
+
+    void packagesComeBackFieldForField_data() {
+        QTest::addColumn<int>("survey");
+        QTest::newRow("results by stratum") << 0;
+        QTest::newRow("empty survey: zeros and empty container lines") << 1;
+        QTest::newRow("accents and the euro sign in Windows-1252") << 2;
+        QTest::newRow("two low strata of three, one of four") << 3;
+    }
+    void packagesComeBackFieldForField() {
+        QFETCH(int, survey);
+        test::SurveyFigures s = campinas();
+        if (survey == 1) {
+            s = test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"),
+                             QStringLiteral("3304557"));
+        } else if (survey == 2) {
+            s.name = QStringLiteral("São José dos Campos");
+            s.code = QStringLiteral("3549904");
+            s.period = QStringLiteral("Março a € junho");
+            s.iip = QStringLiteral("12,5");
+            s.strata = {0, 3, 5};
+        } else if (survey == 3) {
+            s.strata = {2, 0, 1};
+            s.containers = std::array<int, 7>{1, 1, 1, 0, 0, 0, 0};
+        }
+        const QStringList texts = test::packageTexts(s);
+        const PackageReading r = readPackage(output::packageBytes(texts));
+        QVERIFY2(r.package, qPrintable(r.reason));
+        QCOMPARE(textsOf(*r.package), texts);
+    }
+
+    // Numbers with either separator; line ends LF or CR LF, the last one optional; blanks around
+    // numbers; counts written as whole decimals.
+    void lenientWhereTheFileCarriesNoLocale() {
+        QList<QByteArray> lines = linesOf(campinas());
+        lines[4] = "3.3";
+        lines[5] = " 4,1 ";
+        lines[6] = "1,0";
+        lines[7] = "33.33";
+        const QByteArray lf = lines.join("\n");
+        for (const QByteArray& bytes : {lf, lf + "\n", joined(lines)}) {
+            const PackageReading r = readPackage(bytes);
+            QVERIFY2(r.package, qPrintable(r.reason));
+            QCOMPARE(r.package->iip, 3.3);
+            QCOMPARE(r.package->ib, 4.1);
+            QCOMPARE(r.package->strata[0], qint64(1));
+            QCOMPARE(r.package->strataShare[0], 33.33);
+        }
+        lines[4] = "100";
+        QVERIFY(readPackage(joined(lines)).package);
+    }
+
+    void refusedWithOneReason_data() {
+        QTest::addColumn<int>("line"); // 1-based; 0 for the whole file
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("IIP not a number") << 5 << QByteArray("x") << "linha 5: 'x' não é um número";
+        QTest::newRow("two separators") << 8 << QByteArray("1,2.3") << "linha 8: '1,2.3' não é um número";
+        QTest::newRow("exponent") << 6 << QByteArray("1e3") << "linha 6: '1e3' não é um número";
+        QTest::newRow("IB missing") << 6 << QByteArray() << "linha 6: vazia; falta o valor de IB";
+        QTest::newRow("class count missing")
+            << 7 << QByteArray() << "linha 7: vazia; falta o valor de E<0,9_N°";
+        QTest::newRow("count not whole")
+            << 7 << QByteArray("2,5") << "linha 7: '2,5' não é um número inteiro";
+        QTest::newRow("negative count") << 13 << QByteArray("-1") << "linha 13: '-1' é negativo";
+        QTest::newRow("negative share") << 14 << QByteArray("-0,5") << "linha 14: '-0,5' é negativo";
+        QTest::newRow("huge count") << 15 << QByteArray("99999999999999999999")
+                                    << "linha 15: '99999999999999999999' é grande demais";
+        QTest::newRow("IIP above 100") << 5 << QByteArray("100,1") << "linha 5: '100,1' passa de 100";
+        QTest::newRow("first line") << 1 << QByteArray("2") << "linha 1: '2' no lugar de '1'";
+        QTest::newRow("second line") << 2 << QByteArray(" 26") << "linha 2: ' 26' no lugar de '26'";
+        QTest::newRow("short code") << 28 << QByteArray("350950")
+                                    << "linha 28: '350950' não é um código de município de 7 dígitos";
+        QTest::newRow("code of no municipality")
+            << 28 << QByteArray("9999999") << "linha 28: o código '9999999' não está na lista de municípios";
+        QTest::newRow("state of another municipality")
+            << 4 << QByteArray("RJ") << "linha 4: 'RJ' não é a UF do município 3509502 (Campinas - SP)";
+        QTest::newRow("undefined byte")
+            << 3 << QByteArray("Campi\x81nas") << "linha 3: o byte 0x81 não existe no Windows-1252";
+        QTest::newRow("saved as UTF-8")
+            << 27 << QByteArray("Março") << "linha 27: 'Março' está em UTF-8; o pacote é Windows-1252";
+        QTest::newRow("long text cut in the reason")
+            << 5 << QByteArray(60, 'x')
+            << "linha 5: '" + QString(40, QLatin1Char('x')) + "…' não é um número";
+    }
+    void refusedWithOneReason() {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        QList<QByteArray> lines = linesOf(campinas());
+        lines[line - 1] = text;
+        QCOMPARE(reasonFor(joined(lines)), reason);
+    }
+
+    void refusedForItsShape() {
+        const QList<QByteArray> lines = linesOf(campinas());
+        QCOMPARE(reasonFor(QByteArray()), QStringLiteral("o arquivo está vazio"));
+        QCOMPARE(reasonFor(joined(lines.mid(0, 27))),
+                 QStringLiteral("o arquivo termina na linha 27; o pacote tem 28 linhas"));
+        QCOMPARE(reasonFor(joined(lines) + "\r\n"),
+                 QStringLiteral("linha 29: '' além das 28 linhas do pacote"));
+        QCOMPARE(reasonFor(QByteArray(kMaxPackageBytes + 1, 'x')),
+                 QStringLiteral("o arquivo tem 65537 bytes; um pacote tem no máximo 65536 (64 KiB)"));
+        QCOMPARE(reasonFor("PK\x03\x04\x14\x00\x06\x00"),
+                 QStringLiteral("o arquivo termina na linha 1; o pacote tem 28 linhas"));
+    }
+
+    void riskClassesOfTheIndex() {
+        const std::pair<double, RiskLevel> cases[] = {{0, RiskLevel::Low},    {0.95, RiskLevel::Low},
+                                                      {1, RiskLevel::Medium}, {3.99, RiskLevel::Medium},
+                                                      {4, RiskLevel::High},   {100, RiskLevel::High}};
+        for (const auto& [iip, level] : cases)
+            QCOMPARE(riskOf(iip), level);
+        QCOMPARE(riskText(RiskLevel::Medium), QStringLiteral("Médio Risco"));
+    }
+
+    // ---- A folder of mixed files
+
+    void mixedFolderGivesTheTableAndOneReasonPerProblem() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("ciclo"));
+        test::SurveyFigures sp = campinas();
+        test::writePackage(root + "/SP/campinas.korva", sp, kMonday);
+        // An older package of the same municipality, with another IIP.
+        test::SurveyFigures older = sp;
+        older.iip = QStringLiteral("9,9");
+        test::writePackage(root + "/antigos/campinas-velho.korva", older, kMonday.addDays(-30));
+        // The same municipality at the very same time: the later path in byte order counts.
+        test::SurveyFigures sjc =
+            test::survey(QStringLiteral("São José dos Campos"), QStringLiteral("SP"),
+                         QStringLiteral("3549904"), QStringLiteral("4"), QStringLiteral("5,2"), {0, 1, 1});
+        test::writePackage(root + "/SP/sjc-a.korva", sjc, kMonday);
+        sjc.iip = QStringLiteral("4,5");
+        test::writePackage(root + "/SP/sjc-b.KORVA", sjc, kMonday);
+        test::writePackage(
+            root + "/RJ/Rio de Janeiro-RJ.Korva",
+            test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"), QStringLiteral("3304557")),
+            kMonday);
+        const test::SurveyFigures niteroi =
+            test::survey(QStringLiteral("Niterói"), QStringLiteral("RJ"), QStringLiteral("3303302"),
+                         QStringLiteral("4,5"), QStringLiteral("6"), {0, 0, 2});
+        test::writePackage(root + "/RJ/niteroi.korva", niteroi, kMonday);
+        // Damaged and foreign files, and files that are not packages at all.
+        QList<QByteArray> damaged = linesOf(sp);
+        damaged[4] = "x";
+        test::writeBytes(root + "/RJ/danificado.korva", joined(damaged));
+        test::writeBytes(root + "/estrangeiro.korva", "<html>not a package</html>\n");
+        test::writeBytes(root + "/grande.korva", QByteArray(kMaxPackageBytes + 10, '1'));
+        test::writeBytes(root + "/leiame.txt", "nothing to read");
+        QVERIFY(QDir().mkpath(root + "/pasta.korva")); // a folder, whatever its name
+        test::writePackage(root + "/pasta.korva/dentro.korva", niteroi, kMonday.addDays(-1));
+        // A link out of the folder is not followed; one inside names a file read anyway.
+        test::writePackage(dir.filePath("fora/fora.korva"), sp, kMonday.addDays(1));
+        QVERIFY(QFile::link(dir.filePath("fora"), root + "/link-fora"));
+        QVERIFY(QFile::link(root + "/SP/campinas.korva", root + "/link-dentro.korva"));
+
+        const Cycle cycle = readFolders({root});
+        QCOMPARE(cycle.filesFound, qsizetype(10));
+        QStringList rows;
+        for (const Row& r : cycle.rows)
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.package.code)
+                        .arg(r.name())
+                        .arg(r.package.iip)
+                        .arg(QDir(root).relativeFilePath(r.path));
+        QCOMPARE(rows, (QStringList{"3303302 Niterói 4.5 RJ/niteroi.korva",
+                                    "3549904 São José dos Campos 4.5 SP/sjc-b.KORVA",
+                                    "3509502 Campinas 3.3 SP/campinas.korva",
+                                    "3304557 Rio de Janeiro 0 RJ/Rio de Janeiro-RJ.Korva"}));
+        QStringList problems;
+        for (const Problem& p : cycle.problems)
+            problems << QDir(root).relativeFilePath(p.path) + " | " + kindText(p.kind) + " | " +
+                            p.text().replace(root + QLatin1Char('/'), QString());
+        QCOMPARE(
+            problems,
+            (QStringList{
+                "RJ/danificado.korva | Recusado | linha 5: 'x' não é um número",
+                "SP/sjc-a.korva | Substituído | substituído por SP/sjc-b.KORVA",
+                "antigos/campinas-velho.korva | Substituído | substituído por SP/campinas.korva",
+                "estrangeiro.korva | Recusado | o arquivo termina na linha 1; o pacote tem 28 linhas",
+                "grande.korva | Recusado | o arquivo tem 65546 bytes; um pacote tem no máximo 65536 (64 KiB)",
+                "link-fora | Não lido | link para fora das pastas lidas; não seguido",
+                "pasta.korva/dentro.korva | Substituído | substituído por RJ/niteroi.korva",
+            }));
+    }
+
+    // A folder given twice, or inside another one given, is read once; a missing one is listed.
+    void foldersGivenOverlapOrAreMissing() {
+        QTemporaryDir dir;
+        test::writePackage(dir.filePath("a/b/campinas.korva"), campinas(), kMonday);
+        const Cycle cycle = readFolders(
+            {dir.filePath("a"), dir.filePath("a/b"), dir.filePath("a/"), dir.filePath("nenhuma")});
+        QCOMPARE(cycle.rows.size(), size_t(1));
+        QCOMPARE(cycle.rows[0].path, dir.filePath("a/b/campinas.korva"));
+        QCOMPARE(cycle.problems.size(), size_t(1));
+        QCOMPARE(cycle.problems[0].path, dir.filePath("nenhuma"));
+        QCOMPARE(cycle.problems[0].reason, QStringLiteral("pasta não encontrada"));
+    }
+
+    void unreadableFolderIsListedAndSkipped() {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every folder");
+        QTemporaryDir dir;
+        test::writePackage(dir.filePath("ok/campinas.korva"), campinas(), kMonday);
+        test::writePackage(
+            dir.filePath("fechada/rio.korva"),
+            test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"), QStringLiteral("3304557")));
+        QVERIFY(QFile::setPermissions(dir.filePath("fechada"), QFileDevice::WriteOwner));
+        const Cycle cycle = readFolders({dir.path()});
+        QFile::setPermissions(dir.filePath("fechada"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(cycle.rows.size(), size_t(1));
+        QCOMPARE(cycle.problems.size(), size_t(1));
+        QCOMPARE(cycle.problems[0].reason, QStringLiteral("pasta não lida: permissão negada"));
+    }
+
+    // ---- Summary
+
+    void summaryPerStateAndForAll() {
+        auto row = [](const char* state, int code, double iip, std::array<qint64, 7> containers) {
+            Row r;
+            r.package.state = QString::fromLatin1(state);
+            r.package.code = code;
+            r.package.municipality = QStringLiteral("M%1").arg(code);
+            r.package.iip = iip;
+            for (size_t k = 0; k < 7; ++k)
+                r.package.containers[k] = containers[k];
+            return r;
+        };
+        std::vector<Row> rows{
+            row("SP", 3509502, 0.5, {1, 0, 0, 0, 0, 0, 0}), row("SP", 3549904, 4.0, {0, 0, 2, 0, 0, 0, 0}),
+            row("SP", 3500105, 4.0, {0, 0, 0, 0, 0, 0, 0}), row("RJ", 3304557, 1.0, {0, 0, 0, 0, 0, 0, 0}),
+            row("AC", 1200013, 0.9, {0, 0, 0, 0, 0, 0, 0})};
+        rows[4].package.containers = {}; // a survey without results
+        const std::vector<Summary> s = summarize(rows);
+        QCOMPARE(s.size(), size_t(4));
+        QCOMPARE(s[0].scope, QStringLiteral("Todos"));
+        QCOMPARE(s[1].scope, QStringLiteral("AC"));
+        QCOMPARE(s[3].scope, QStringLiteral("SP"));
+        QCOMPARE(s[0].municipalities, qsizetype(5));
+        QCOMPARE(s[0].classes, (std::array<qsizetype, 3>{2, 1, 2}));
+        QCOMPARE(s[3].classShare(0, QLatin1Char(',')), QStringLiteral("33,33"));
+        QCOMPARE(s[3].classShare(2, QLatin1Char(',')), QStringLiteral("66,67"));
+        // Equal highest indices: the lower code.
+        QCOMPARE(s[3].highest->package.code, 3500105);
+        QCOMPARE(s[0].containerTotal(), qint64(3));
+        QCOMPARE(s[0].containerShare(0, QLatin1Char(',')), QStringLiteral("33,3"));
+        QCOMPARE(s[0].containerShare(2, QLatin1Char(',')), QStringLiteral("66,7"));
+        QCOMPARE(s[1].containerShare(0, QLatin1Char(',')), QStringLiteral("0,0"));
+        QCOMPARE(
+            summaryText(s).split(QLatin1Char('\n'))[1],
+            QStringLiteral("AC: 1 município; Baixo Risco 1 (100,00%); Médio Risco 0 (0,00%); Alto Risco 0 "
+                           "(0,00%); maior IIP 0,9 em M1200013 - AC (1200013); criadouros positivos 0: "
+                           "A1 0 (0,0%), A2 0 (0,0%), B 0 (0,0%), C 0 (0,0%), D1 0 (0,0%), D2 0 (0,0%), E 0 "
+                           "(0,0%)"));
+        const std::vector<Summary> none = summarize(std::vector<Row>());
+        QCOMPARE(none.size(), size_t(1));
+        QCOMPARE(none[0].classShare(1, QLatin1Char(',')), QStringLiteral("0,00"));
+        QVERIFY(!summaryValue(none[0], 8).isValid());
+    }
+
+    // ---- CSV
+
+    void csvWithBomSemicolonsCrLfAndDecimalCommas() {
+        num::setDecimalSeparator(QLatin1Char('.')); // the file's comma does not follow the locale
+        Row r;
+        r.package = *readPackage(output::packageBytes(test::packageTexts(campinas()))).package;
+        r.package.municipality = QStringLiteral("Campinas; \"Centro\"");
+        r.package.period = QStringLiteral("Jan\r2024");
+        r.path = QStringLiteral("/dados/ciclo 1/Campinas-SP.korva");
+        Row empty;
+        empty.package = *readPackage(output::packageBytes(test::packageTexts(test::survey(
+                                         QString(), QStringLiteral("RJ"), QStringLiteral("3304557")))))
+                             .package;
+        empty.path = QStringLiteral("rio.korva");
+        const QByteArray csv = csvBytes({r, empty});
+        num::setDecimalSeparator(QLatin1Char(','));
+        QCOMPARE(
+            csv,
+            QByteArray(
+                "\xEF\xBB\xBF"
+                "Codigo;Municipio;UF;Periodo;IIP;IB;Classe;EstratosBaixo;EstratosMedio;EstratosAlto;"
+                "A1;A2;B;C;D1;D2;E;Arquivo\r\n"
+                "3509502;\"Campinas; \"\"Centro\"\"\";SP;\"Jan\r2024\";3,3;4,1;M\xC3\xA9"
+                "dio Risco;1;1;1;3;0;6;1;0;0;2;/dados/ciclo 1/Campinas-SP.korva\r\n"
+                "3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,0;0,0;Baixo Risco;0;0;0;;;;;;;;rio.korva\r\n"));
+    }
+
+    // ---- Workbook
+
+    void workbookHasItsThreeSheets() {
+        QTemporaryDir dir;
+        test::writePackage(dir.filePath("in/campinas.korva"), campinas(), kMonday);
+        test::writeBytes(dir.filePath("in/quebrado.korva"), "1\r\n26\r\n");
+        // A name longer than a cell holds is cut, not a workbook lost.
+        test::SurveyFigures longName =
+            test::survey(QString(40000, QLatin1Char('n')), QStringLiteral("RJ"), QStringLiteral("3304557"));
+        test::writePackage(dir.filePath("in/longo.korva"), longName, kMonday);
+        const Cycle cycle = readFolders({dir.filePath("in")});
+        const QString path = dir.filePath("Panorama.xlsx");
+        writeWorkbook(path, cycle);
+        const QString book = workbookPart(path, QStringLiteral("xl/workbook.xml"));
+        QVERIFY2(book.contains(QStringLiteral("name=\"Municípios\"")) &&
+                     book.contains(QStringLiteral("name=\"Estados\"")) &&
+                     book.contains(QStringLiteral("name=\"Problemas\"")),
+                 qPrintable(book));
+        const QString strings = workbookPart(path, QStringLiteral("xl/sharedStrings.xml"));
+        for (const char* s : {"Codigo", "Arquivo", "Campinas", "Médio Risco", "Todos", "% Alto Risco",
+                              "Recusado", "o arquivo termina na linha 2; o pacote tem 28 linhas"})
+            QVERIFY2(strings.contains(QString::fromUtf8(s)), s);
+        // Numbers are numbers: the code, IIP 3.3 and the positive containers of type B.
+        const QString sheet = workbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+        for (const char* cell : {"<c r=\"A2\"", "<v>3509502</v>", "<v>3.3</v>", "<v>6</v>"})
+            QVERIFY2(sheet.contains(QLatin1String(cell)), cell);
+        // The class cell is filled with its colour (yellow).
+        QVERIFY(workbookPart(path, QStringLiteral("xl/styles.xml")).contains(QStringLiteral("FFFFFF00")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Panorama.xlsx"});
+    }
+
+    void workbookThatCannotBeWrittenLeavesNothing() {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(KorvaError, writeWorkbook(dir.filePath("nenhuma/Panorama.xlsx"), Cycle()));
+        QVERIFY(QDir().mkdir(dir.filePath("ocupado.xlsx")));
+        try {
+            writeWorkbook(dir.filePath("ocupado.xlsx"), Cycle());
+            QFAIL("written over a folder");
+        } catch (const KorvaError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Não foi possível gravar")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // ---- The command
+
+    void commandPrintsWritesAndTellsByItsStatus() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("ciclo"));
+        test::writePackage(in + "/campinas.korva", campinas(), kMonday);
+        const QString csv = dir.filePath("saida/panorama.csv");
+        const QString xlsx = dir.filePath("saida/panorama.xlsx");
+        QVERIFY(QDir().mkpath(dir.filePath("saida")));
+
+        CommandRun run = panoramaCommand({QStringLiteral("--csv"), csv, QStringLiteral("--xlsx"), xlsx, in});
+        QCOMPARE(run.exit, 0);
+        QVERIFY(run.errors.isEmpty());
+        QVERIFY2(run.out.startsWith(QStringLiteral("Todos: 1 município; Baixo Risco 0 (0,00%); Médio Risco 1 "
+                                                   "(100,00%);")),
+                 qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("\nSP: 1 município;")));
+        QVERIFY(QFile(csv).size() > 0 && QFile(xlsx).size() > 0);
+        QCOMPARE(QDir(in).entryList(QDir::Files), QStringList{"campinas.korva"}); // nothing written there
+
+        // A damaged and a superseded file: status 1, one line each, the outputs still hold the good row.
+        test::SurveyFigures older = campinas();
+        older.iip = QStringLiteral("7");
+        test::writePackage(in + "/velho.korva", older, kMonday.addDays(-7));
+        test::writeBytes(in + "/ruim.korva", "1\n26\n");
+        run = panoramaCommand({QStringLiteral("--csv"), csv, in});
+        QCOMPARE(run.exit, 1);
+        QCOMPARE(run.errors,
+                 (QStringList{in + "/ruim.korva: o arquivo termina na linha 2; o pacote tem 28 linhas",
+                              in + "/velho.korva: substituído por " + in + "/campinas.korva"}));
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count("\r\n"), 2);
+
+        // Usage errors, no package, outputs that cannot be written: status 2 with the reason.
+        QCOMPARE(panoramaCommand({}).exit, 2);
+        QCOMPARE(panoramaCommand({QStringLiteral("--csv")}).exit, 2);
+        QCOMPARE(panoramaCommand({QStringLiteral("--pdf"), csv, in}).exit, 2);
+        QVERIFY(QDir().mkpath(dir.filePath("vazia")));
+        run = panoramaCommand({dir.filePath("vazia")});
+        QCOMPARE(run.exit, 2);
+        QVERIFY2(run.errors.join('\n').contains(QStringLiteral("nenhum pacote .korva encontrado")),
+                 qPrintable(run.errors.join('\n')));
+        run = panoramaCommand({QStringLiteral("--csv"), in + "/sub/p.csv", in});
+        QCOMPARE(run.exit, 2);
+        QVERIFY(run.errors.join('\n').contains(QStringLiteral("nada é gravado nas pastas lidas")));
+        QVERIFY(!QFileInfo::exists(in + "/sub"));
+        run = panoramaCommand({QStringLiteral("--xlsx"), dir.filePath("nenhuma/p.xlsx"), in});
+        QCOMPARE(run.exit, 2);
+        QVERIFY(run.errors.last().startsWith(QStringLiteral("korva-panorama: Não foi possível gravar")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPanorama)
+#include "tst_panorama.moc"

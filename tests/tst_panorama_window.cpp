@@ -1,0 +1,330 @@
+// The window "Panorama estadual": a folder read into the table, the filters with their counter,
+// the summary and the chart of the rows in view, sorting by a column, the problems, the workbook
+// through the save dialog; end to end from the main window through the scripted driver, and the
+// packages of surveys entered through the driver read back field for field.
+
+#include "common/ScriptedDialogs.h"
+#include "fixture/Fixture.h"
+#include "fixture/Packages.h"
+#include "fixture/Replay.h"
+#include "panorama/TFormPanorama.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLabel>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common/Controls.h"
+
+using namespace korva;
+
+namespace {
+
+const QDateTime kMonday(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC);
+
+// Six municipalities of three states, one damaged file.
+void writeCycle(const QString& folder) {
+    using test::survey;
+    const test::SurveyFigures surveys[] = {
+        survey("Campinas", "SP", "3509502", "3,3", "4,1", {1, 1, 1}, std::array<int, 7>{3, 0, 6, 1, 0, 0, 2}),
+        survey("São José dos Campos", "SP", "3549904", "5", "6,5", {0, 1, 2},
+               std::array<int, 7>{0, 1, 4, 0, 0, 0, 0}),
+        survey("Rio de Janeiro", "RJ", "3304557"),
+        survey("Niterói", "RJ", "3303302", "0,8", "1", {3, 0, 0}, std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}),
+        survey("Acrelândia", "AC", "1200013", "1,2", "1,5", {1, 2, 0},
+               std::array<int, 7>{0, 0, 0, 0, 0, 0, 1}),
+        survey("Brasiléia", "AC", "1200104", "0,3", "0,3", {2, 0, 0},
+               std::array<int, 7>{0, 0, 0, 0, 0, 0, 0}),
+    };
+    for (const test::SurveyFigures& s : surveys)
+        test::writePackage(folder + QStringLiteral("/%1/%2-%1.korva").arg(s.state, s.name), s, kMonday);
+    test::writeBytes(folder + "/RJ/corrompido.korva", "1\r\n26\r\nCampinas\r\n");
+}
+
+QStringList column(QAbstractItemModel* model, int c) {
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, c).data().toString();
+    return out;
+}
+
+QStringList rowOf(QTableWidget* grid, int r) {
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    return out;
+}
+
+} // namespace
+
+class TestPanoramaWindow : public QObject {
+    Q_OBJECT
+    ScriptedDialogs dialogs;
+
+    QStringList shownDialogs() {
+        QStringList out;
+        for (const auto& s : dialogs.shown())
+            out << s.kind + QLatin1Char('|') + s.text;
+        dialogs.clearShown();
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        num::setDecimalSeparator(QLatin1Char(','));
+        setDialogs(&dialogs);
+    }
+
+    void aFolderReadFilteredAndSorted() {
+        QTemporaryDir dir;
+        writeCycle(dir.filePath("ciclo"));
+        TFormPanorama w;
+        w.show();
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("ciclo"));
+        w.SpBtnAbrirPasta->click();
+        QCOMPARE(shownDialogs(), QStringList{"folder|" + QDir::homePath()});
+
+        QAbstractItemModel* grid = w.GridMunicipios->model();
+        QCOMPARE(column(grid, 1), (QStringList{"São José dos Campos", "Campinas", "Acrelândia", "Niterói",
+                                               "Brasiléia", "Rio de Janeiro"}));
+        QCOMPARE(column(grid, 4), (QStringList{"5,0", "3,3", "1,2", "0,8", "0,3", "0,0"}));
+        QCOMPARE(w.LabelContador->text(), QStringLiteral("6 de 6 municípios"));
+        QCOMPARE(w.ComboBoxUF->count(), 4); // Todas, AC, RJ, SP
+        // The class cell in its colour: red, yellow, green.
+        QCOMPARE(grid->index(0, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+        QCOMPARE(grid->index(1, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+        QCOMPARE(grid->index(5, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
+        QCOMPARE(w.GridProblemas->rowCount(), 1);
+        QCOMPARE(rowOf(w.GridProblemas, 0),
+                 (QStringList{dir.filePath("ciclo/RJ/corrompido.korva"), "Recusado",
+                              "o arquivo termina na linha 3; o pacote tem 28 linhas"}));
+        QCOMPARE(w.LabelProblemas->text(), QStringLiteral("Arquivos com problemas: 1"));
+
+        // One state: the counter, the summary and the chart follow the rows in view.
+        w.ComboBoxUF->setCurrentText(QStringLiteral("SP"));
+        QCOMPARE(w.LabelContador->text(), QStringLiteral("2 de 6 municípios"));
+        QCOMPARE(w.GridResumo->rowCount(), 2);
+        QCOMPARE(rowOf(w.GridResumo, 1).mid(0, 11),
+                 (QStringList{"SP", "2", "0", "0,00", "1", "50,00", "1", "50,00", "5,0",
+                              "São José dos Campos - SP", "3549904"}));
+        // Positive containers of SP: A1 3, A2 1, B 10, C 1, E 2 of 17.
+        QCOMPARE(rowOf(w.GridResumo, 1).mid(11),
+                 (QStringList{"3", "17,6", "1", "5,9", "10", "58,8", "1", "5,9", "0", "0,0", "0", "0,0", "2",
+                              "11,8", "17"}));
+        auto* series = static_cast<QStackedBarSeries*>(w.ChartClasses->chart()->series().at(0));
+        auto* states = static_cast<QBarCategoryAxis*>(w.ChartClasses->chart()->axes(Qt::Horizontal).at(0));
+        QCOMPARE(states->categories(), QStringList{"SP"});
+        QCOMPARE(series->barSets().at(2)->at(0), 1.0); // one municipality at high risk
+
+        // And one class across the states.
+        w.ComboBoxUF->setCurrentIndex(0);
+        w.ComboBoxClasse->setCurrentText(QStringLiteral("Baixo Risco"));
+        QCOMPARE(w.LabelContador->text(), QStringLiteral("3 de 6 municípios"));
+        QCOMPARE(column(grid, 2), (QStringList{"RJ", "AC", "RJ"}));
+        QCOMPARE(rowOf(w.GridResumo, 0).mid(0, 4), (QStringList{"Todos", "3", "3", "100,00"}));
+        series = static_cast<QStackedBarSeries*>(w.ChartClasses->chart()->series().at(0));
+        states = static_cast<QBarCategoryAxis*>(w.ChartClasses->chart()->axes(Qt::Horizontal).at(0));
+        QCOMPARE(states->categories(), (QStringList{"AC", "RJ"}));
+        QCOMPARE(series->barSets().at(0)->at(1), 2.0);
+
+        // Sorting by a column head: names in alphabetical order, then back by the index.
+        w.ComboBoxClasse->setCurrentIndex(0);
+        QHeaderView* head = w.GridMunicipios->horizontalHeader();
+        QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                          QPoint(head->sectionViewportPosition(1) + 10, head->height() / 2));
+        QCOMPARE(column(grid, 1).first(), QStringLiteral("Acrelândia"));
+        QCOMPARE(column(grid, 1).last(), QStringLiteral("São José dos Campos"));
+        w.GridMunicipios->sortByColumn(6, Qt::DescendingOrder);
+        QCOMPARE(column(grid, 6).first(), QStringLiteral("Alto Risco"));
+        QCOMPARE(column(grid, 6).last(), QStringLiteral("Baixo Risco"));
+        w.GridMunicipios->sortByColumn(10, Qt::DescendingOrder); // A1, an empty count last
+        QCOMPARE(column(grid, 10).first(), QStringLiteral("3"));
+        QCOMPARE(column(grid, 10).last(), QString());
+    }
+
+    void workbookThroughTheSaveDialog() {
+        QTemporaryDir dir;
+        writeCycle(dir.filePath("ciclo"));
+        TFormPanorama w;
+        w.show();
+        // Nothing read yet.
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnExcel->click();
+        QCOMPARE(shownDialogs(), QStringList{"information|Abra primeiro uma pasta com os pacotes do ciclo."});
+        w.openFolder(dir.filePath("ciclo"));
+
+        // A name without an extension takes ".xlsx".
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("saida"));
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnExcel->click();
+        QCOMPARE(shownDialogs(),
+                 (QStringList{"save|" + dir.filePath("Panorama ciclo.xlsx"),
+                              "information|Planilha gravada em '" + dir.filePath("saida.xlsx") + "'."}));
+        QVERIFY(QFileInfo(dir.filePath("saida.xlsx")).size() > 0);
+
+        // Never into the folder read; cancelling writes nothing.
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("ciclo/SP/p.xlsx"));
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnExcel->click();
+        const QStringList refused = shownDialogs();
+        QCOMPARE(refused.size(), 2);
+        QVERIFY2(refused[1].startsWith(QStringLiteral("error|A planilha não foi gravada:")) &&
+                     refused[1].contains(QStringLiteral("nada é gravado nas pastas lidas")),
+                 qPrintable(refused[1]));
+        QVERIFY(!QFileInfo::exists(dir.filePath("ciclo/SP/p.xlsx")));
+        dialogs.queue(QStringLiteral("cancel"));
+        w.SpBtnExcel->click();
+        QCOMPARE(shownDialogs().size(), 1);
+    }
+
+    // A cancelled dialog and a folder without packages leave the table as it was.
+    void nothingReadKeepsWhatIsShown() {
+        QTemporaryDir dir;
+        writeCycle(dir.filePath("ciclo"));
+        QVERIFY(QDir().mkpath(dir.filePath("vazia")));
+        TFormPanorama w;
+        w.show();
+        w.openFolder(dir.filePath("ciclo"));
+        dialogs.queue(QStringLiteral("cancel"));
+        w.SpBtnAbrirPasta->click();
+        QCOMPARE(shownDialogs(), QStringList{"folder|" + dir.filePath("ciclo")});
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("vazia"));
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnAbrirPasta->click();
+        QCOMPARE(shownDialogs().last(),
+                 QStringLiteral("information|Nenhum pacote .korva foi encontrado em '%1'.")
+                     .arg(dir.filePath("vazia")));
+        dialogs.queue(QStringLiteral("file ") + dir.filePath("nenhuma"));
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnAbrirPasta->click();
+        QCOMPARE(shownDialogs().last(),
+                 QStringLiteral("information|Nenhum pacote .korva foi encontrado em '%1'.\n%1: "
+                                "pasta não encontrada")
+                     .arg(dir.filePath("nenhuma")));
+        QCOMPARE(w.GridMunicipios->model()->rowCount(), 6);
+        QVERIFY(w.LabelPasta->text().startsWith(dir.filePath("ciclo")));
+    }
+
+    // From the main window's button, through the driver, with a few hundred packages.
+    void endToEndFromTheMainWindow() {
+        test::TempDatabase db;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("nacional");
+        // Every municipality of three states.
+        QFile list(QStringLiteral(":/reference/municipios.tsv"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        int written = 0;
+        for (const QByteArray& line : list.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() != 3 || (f[0] != "SE" && f[0] != "RR" && f[0] != "AL"))
+                continue;
+            const int n = ++written;
+            const QString iip = num::general(n % 67 / 10.0L);
+            test::writePackage(folder + QStringLiteral("/%1/%2.korva").arg(QString::fromUtf8(f[0])).arg(n),
+                               test::survey(QString::fromUtf8(f[1]), QString::fromUtf8(f[0]),
+                                            QString::fromUtf8(f[2]), iip, iip, {n % 3, n % 2, n % 4},
+                                            std::array<int, 7>{n % 5, n % 3, n % 7, 1, 0, n % 2, 0}));
+        }
+        QCOMPARE(written, 192); // 75 + 15 + 102
+        const QString shot = dir.filePath("panorama.png");
+        const auto r = test::replay(QStringLiteral("click TFormPrincipal.SpBtnPanorama\n"
+                                                   "answer file %1\n"
+                                                   "click TFormPanorama.SpBtnAbrirPasta\n"
+                                                   "choose TFormPanorama.ComboBoxUF SE\n"
+                                                   "inspect TFormPanorama.LabelContador\n"
+                                                   "choose TFormPanorama.ComboBoxUF Todas\n"
+                                                   "screenshot TFormPanorama %2\n"
+                                                   "answer file %3\n"
+                                                   "answer ok\n"
+                                                   "click TFormPanorama.SpBtnExcel\n"
+                                                   "dump\n")
+                                        .arg(folder, shot, dir.filePath("nacional.xlsx")));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QVERIFY(r.windowVisible(QStringLiteral("TFormPanorama")));
+        QCOMPARE(r.lastDump()
+                     .value(QStringLiteral("windows"))
+                     .toObject()
+                     .value(QStringLiteral("TFormPanorama"))
+                     .toObject()
+                     .value(QStringLiteral("caption"))
+                     .toString(),
+                 QStringLiteral("Panorama estadual"));
+        QCOMPARE(r.inspected(QStringLiteral("TFormPanorama.LabelContador"))
+                     .value(QStringLiteral("text"))
+                     .toString(),
+                 QStringLiteral("75 de 192 municípios"));
+        QCOMPARE(r.control(QStringLiteral("TFormPanorama.LabelContador")),
+                 QStringLiteral("192 de 192 municípios"));
+        QCOMPARE(r.dialogLines().first(), QStringLiteral("folder|Abrir pasta|") + QDir::homePath());
+        QVERIFY(QFileInfo(dir.filePath("nacional.xlsx")).size() > 0);
+        QVERIFY(!QImage(shot).isNull());
+    }
+
+    // The packages of surveys entered through the driver come back field for field. The package is
+    // written by the ORV window's "Gerar"; until that window is built this test says so and skips.
+    void packagesOfSurveysEnteredThroughTheDriver() {
+        test::TempDatabase db;
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')"));
+        for (int stratum = 1; stratum <= 3; ++stratum) {
+            test::sqlExec(
+                QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, 100)")
+                    .arg(stratum));
+            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, 100)")
+                              .arg(stratum));
+        }
+        // Inspected, aegypti TB/others, albopictus TB/others, A1 … E, albopictus containers per stratum.
+        const char* results[] = {"90 1 0 0 0 1 0 0 0 0 0 0 0", "90 2 1 0 0 0 2 1 0 0 0 1 0",
+                                 "90 5 0 0 0 2 0 3 0 0 1 0 0"};
+        static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
+        QString script = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
+        for (int row = 0; row < 3; ++row) {
+            const QStringList v = QString::fromLatin1(results[row]).split(QLatin1Char(' '));
+            for (int i = 0; i < 13; ++i)
+                script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
+                              .arg(row)
+                              .arg(columns[i])
+                              .arg(v[i]);
+        }
+        QTemporaryDir dir;
+        const QString package = dir.filePath("Campinas-SP.korva");
+        script += QStringLiteral("click @SpBtnCalculoConsolidado\nclick @SpeedButton29\n"
+                                 "answer file %1\nclick TFormORV.SpeedButton1\ndump\n")
+                      .arg(package);
+        const auto r = test::replayInWorkWindow(script);
+        const QString transcript = r.transcript();
+        if (transcript.contains(QStringLiteral("ainda não está disponível")) ||
+            transcript.contains(QStringLiteral("controle desconhecido: TFormORV.SpeedButton1")))
+            QSKIP("the ORV window's \"Gerar\" is not built on this branch yet");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QFile f(package);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const panorama::PackageReading read = panorama::readPackage(f.readAll());
+        QVERIFY2(read.package, qPrintable(read.reason));
+        QStringList shown;
+        for (int i = 1; i <= 26; ++i)
+            shown << r.control(QStringLiteral("TFormORV.DBEdit%1").arg(i));
+        const panorama::Package& p = *read.package;
+        auto number = [](double v) { return num::general(static_cast<long double>(v)); };
+        QStringList back{p.municipality, p.state, number(p.iip), number(p.ib)};
+        for (size_t k = 0; k < 3; ++k)
+            back << QString::number(p.strata[k]) << number(p.strataShare[k]);
+        for (size_t k = 0; k < 7; ++k)
+            back << (p.containers[k] ? QString::number(*p.containers[k]) : QString())
+                 << (p.containerShare[k] ? number(*p.containerShare[k]) : QString());
+        back << p.period << QString::number(p.code);
+        QCOMPARE(back, shown);
+    }
+};
+
+QTEST_MAIN(TestPanoramaWindow)
+#include "tst_panorama_window.moc"
