@@ -320,6 +320,19 @@ private slots:
     }
 
     // "Gravar" stores the pending totals row too, and with nothing pending does nothing.
+    // A stratum's number is its key in both results tables: the grids show it but take no typing.
+    void stratumNumberIsNotTyped() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + "select @DBGrid1 0 0\ntype @DBGrid1 7\nclick @TabSheet2\n"
+                         "select @DBGrid2 0 0\ntype @DBGrid2 7\nclick @TabSheet1\ndump\n");
+        QCOMPARE(r.withKey(QStringLiteral("refused")).size(), 2);
+        QCOMPARE(r.table(QStringLiteral("Consolidado"))[0][QStringLiteral("Estrato")].toInt(), 1);
+        QCOMPARE(r.table(QStringLiteral("Indices"))[0][QStringLiteral("Estrato")].toInt(), 1);
+    }
+
     void gravar() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -430,17 +443,23 @@ private slots:
     // filtered strata, counts of all, and the view put back to all strata.
     void statistics_data() {
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed"); // typed into the index grid, not yet stored
         QTest::addColumn<QString>("boxes"); // Edit1..5, Edit11..13, Edit6..10, banner
         QTest::addColumn<QString>("colour");
-        QTest::newRow("all strata") << QString()
+        QTest::newRow("all strata") << QString() << QString()
                                     << "0,9/1,7/2,3/1,5/88,2/1/2/0/1,2/2,0/4,0/2,0/100,0/Baixo Risco"
                                     << "#008000";
-        QTest::newRow("medium strata") << "1% =< IIP <= 3,9%"
+        QTest::newRow("medium strata") << "1% =< IIP <= 3,9%" << QString()
                                        << "0,9/2,3/2,4/1,5/65,2/1/2/0/1,2/3,0/2,0/1,4/46,7/Baixo Risco"
                                        << "#008000";
+        // A value still being typed counts in the means and in the class counts alike.
+        QTest::newRow("value being typed") << QString() << "select @DBGrid2 2 8\ntype @DBGrid2 10\n"
+                                           << "0,9/4,9/21,0/4,6/93,9/0/2/1/1,2/2,0/4,0/2,0/100,0/Baixo Risco"
+                                           << "#008000";
     }
     void statistics() {
         QFETCH(QString, filter);
+        QFETCH(QString, typed);
         QFETCH(QString, boxes);
         QFETCH(QString, colour);
         test::TempDatabase db;
@@ -457,6 +476,7 @@ private slots:
         QString script = kToResults + "click @TabSheet2\n";
         if (!filter.isEmpty())
             script += QStringLiteral("choose @ComboBox1 %1\n").arg(filter);
+        script += typed;
         script +=
             "click @SpeedButton26\ninspect @DBGrid2\ndump\nclick TFormEstatistica.SpeedButton1\nwindows\n";
         const auto r = test::replayInWorkWindow(script);

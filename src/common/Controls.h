@@ -2,6 +2,9 @@
 
 // Plain controls and the look shared by every window.
 
+#include "Handler.h"
+
+#include <QAbstractButton>
 #include <QLabel>
 #include <QToolButton>
 #include <functional>
@@ -23,6 +26,12 @@ protected:
 private:
     QString iconName_;
 };
+
+// Runs `handler` of `owner` through the standard error box when the button is clicked.
+template <class Owner> void onClick(QAbstractButton* button, Owner* owner, void (Owner::*handler)()) {
+    QObject::connect(button, &QAbstractButton::clicked, owner,
+                     [owner, handler] { runHandler([owner, handler] { (owner->*handler)(); }); });
+}
 
 // A label that acts on a click (hand cursor).
 class LinkLabel : public QLabel {

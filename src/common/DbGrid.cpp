@@ -68,7 +68,7 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (editable_ && index.isValid() && cursor() && !cursor()->isReadOnly() &&
-        cursorColumn(index.column()) >= 0)
+        !columns_[index.column()].readOnly && cursorColumn(index.column()) >= 0)
         f |= Qt::ItemIsEditable;
     return f;
 }

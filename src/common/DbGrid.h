@@ -26,6 +26,8 @@ struct GridColumn {
     // Captions of the fixed rows above the title, the outermost first. Neighbouring columns with
     // the same captions share one cell; a column with fewer captions has a taller title.
     QStringList groups = {};
+    // A column shown but never typed into (a key that other rows are found by).
+    bool readOnly = false;
 };
 
 class CursorModel : public QAbstractTableModel, public store::DataLink {

@@ -67,14 +67,10 @@ bool isCharacterKey(const QKeyEvent* e) {
 NecessidadesPage::NecessidadesPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
 
-    auto onClick = [this](SpeedButton* b, void (NecessidadesPage::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpBtnCalcNec, &NecessidadesPage::SpBtnCalcNecClick);
-    onClick(SpBtnNecGravar, &NecessidadesPage::SpBtnNecGravarClick);
-    onClick(SpBtnNecImprimir, &NecessidadesPage::SpBtnNecImprimirClick);
-    onClick(SpBtnLimparNec, &NecessidadesPage::SpBtnLimparNecClick);
+    onClick(SpBtnCalcNec, this, &NecessidadesPage::SpBtnCalcNecClick);
+    onClick(SpBtnNecGravar, this, &NecessidadesPage::SpBtnNecGravarClick);
+    onClick(SpBtnNecImprimir, this, &NecessidadesPage::SpBtnNecImprimirClick);
+    onClick(SpBtnLimparNec, this, &NecessidadesPage::SpBtnLimparNecClick);
 
     // Showing the record anew (a load, a refresh, a save put back) is no change of the sum.
     connect(DBEdit2, &QLineEdit::textChanged, this, [this] {

@@ -130,14 +130,10 @@ void TFormCalcNecessidades::build() {
                                    QStringLiteral("fechar"));
     SpeedButton4->setGeometry(592, 340, 100, 38);
 
-    auto onClick = [this](SpeedButton* b, void (TFormCalcNecessidades::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpeedButton1, &TFormCalcNecessidades::SpeedButton1Click);
-    onClick(SpeedButton2, &TFormCalcNecessidades::SpeedButton2Click);
-    onClick(SpeedButton3, &TFormCalcNecessidades::SpeedButton3Click);
-    onClick(SpeedButton4, &TFormCalcNecessidades::SpeedButton4Click);
+    onClick(SpeedButton1, this, &TFormCalcNecessidades::SpeedButton1Click);
+    onClick(SpeedButton2, this, &TFormCalcNecessidades::SpeedButton2Click);
+    onClick(SpeedButton3, this, &TFormCalcNecessidades::SpeedButton3Click);
+    onClick(SpeedButton4, this, &TFormCalcNecessidades::SpeedButton4Click);
 }
 
 QList<QLineEdit*> TFormCalcNecessidades::boxes() const {

@@ -135,13 +135,9 @@ TFormORV::TFormORV() {
 
 void TFormORV::build() {
     buildLayout();
-    auto onClick = [this](SpeedButton* b, void (TFormORV::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpeedButton1, &TFormORV::SpeedButton1Click);
-    onClick(SpeedButton2, &TFormORV::SpeedButton2Click);
-    onClick(SpBtnFechar, &TFormORV::SpBtnFecharClick);
+    onClick(SpeedButton1, this, &TFormORV::SpeedButton1Click);
+    onClick(SpeedButton2, this, &TFormORV::SpeedButton2Click);
+    onClick(SpBtnFechar, this, &TFormORV::SpBtnFecharClick);
 }
 
 void TFormORV::buildLayout() {

@@ -28,7 +28,8 @@ QList<GridColumn> resultColumns() {
     const QString aeg = QStringLiteral("Ae. aegypti");
     const QString alb = QStringLiteral("Ae. albopictus");
     return {
-        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46},
+        // The stratum's number is its key in both results tables: the stratum save sets it.
+        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
         {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {kImoveis}},
         {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {kImoveis}},
         {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 34, {kImoveis, aeg}},
@@ -87,14 +88,10 @@ void writeIndices(Cursor& indices, const results::StratumCounts& counts) {
 
 EntradaDadosPage::EntradaDadosPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
-    auto onClick = [this](SpeedButton* b, void (EntradaDadosPage::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpBtnCalculoConsolidado, &EntradaDadosPage::SpBtnCalculoConsolidadoClick);
-    onClick(SpBtnGravarConsolidado, &EntradaDadosPage::SpBtnGravarConsolidadoClick);
-    onClick(SpBtnRelatorioConsolidado, &EntradaDadosPage::SpBtnRelatorioConsolidadoClick);
-    onClick(SpeedButton30, &EntradaDadosPage::SpeedButton30Click);
+    onClick(SpBtnCalculoConsolidado, this, &EntradaDadosPage::SpBtnCalculoConsolidadoClick);
+    onClick(SpBtnGravarConsolidado, this, &EntradaDadosPage::SpBtnGravarConsolidadoClick);
+    onClick(SpBtnRelatorioConsolidado, this, &EntradaDadosPage::SpBtnRelatorioConsolidadoClick);
+    onClick(SpeedButton30, this, &EntradaDadosPage::SpeedButton30Click);
     DBGrid1->setDrawColumnCell(
         [this](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool selected) {
             DBGrid1DrawColumnCell(painter, rect, column, recNo, selected);

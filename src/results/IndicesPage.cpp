@@ -49,7 +49,8 @@ QList<GridColumn> indexColumns() {
     const QString ib = QStringLiteral("IB (%)");
     const QString itr = QStringLiteral("ITR ( Ae.aegypti [%] )");
     QList<GridColumn> columns{
-        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46},
+        // The stratum's number is its key in both results tables: the stratum save sets it.
+        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
         {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}},
         {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}},
         {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 36, {imoveis, aeg}},
@@ -104,14 +105,10 @@ void applyFilter(const QComboBox* box, QLineEdit* count, const Filter (&filters)
 
 IndicesPage::IndicesPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
-    auto onClick = [this](SpeedButton* b, void (IndicesPage::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpeedButton26, &IndicesPage::SpeedButton26Click);
-    onClick(SpeedButton27, &IndicesPage::SpeedButton27Click);
-    onClick(SpeedButton1, &IndicesPage::SpeedButton1Click);
-    onClick(SpeedButton28, &IndicesPage::SpeedButton28Click);
+    onClick(SpeedButton26, this, &IndicesPage::SpeedButton26Click);
+    onClick(SpeedButton27, this, &IndicesPage::SpeedButton27Click);
+    onClick(SpeedButton1, this, &IndicesPage::SpeedButton1Click);
+    onClick(SpeedButton28, this, &IndicesPage::SpeedButton28Click);
     connect(ComboBox1, &QComboBox::activated, this, [this] { runHandler([this] { ComboBox1Click(); }); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { runHandler([this] { ComboBox2Click(); }); });
 }

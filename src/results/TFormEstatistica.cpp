@@ -138,6 +138,9 @@ void TFormEstatistica::build() {
 void TFormEstatistica::fillStatistics() {
     store::TDataModule1& d = dm();
     store::Cursor* view = d.ADOQueryIndices;
+    // A value still being typed into a grid counts, in every figure alike.
+    d.ADOTableConsolidado->finish();
+    view->finish();
     const results::MunicipalIndices municipal =
         results::municipalIndices(*d.ADOTableConsolidado, *d.ADOTableTotalConsolidado);
     results::StatisticsInput in;

@@ -38,22 +38,18 @@ const QString CR = QStringLiteral("\r");
 DefQuartPage::DefQuartPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
 
-    auto onClick = [this](QAbstractButton* b, void (DefQuartPage::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpBtnCalculoQuart, &DefQuartPage::SpBtnCalculoQuartClick);
-    onClick(SpBtnDefQuartNovo, &DefQuartPage::SpBtnDefQuartNovoClick);
-    onClick(SpBtnDefQuartGravar, &DefQuartPage::SpBtnDefQuartGravarClick);
-    onClick(SpBtnDefQuartExcluir, &DefQuartPage::SpBtnDefQuartExcluirClick);
-    onClick(SpBtnDefQuartPR, &DefQuartPage::SpBtnDefQuartPRClick);
-    onClick(SpBtnDefQuartRA, &DefQuartPage::SpBtnDefQuartRAClick);
-    onClick(SpBtnDefQuartProxR, &DefQuartPage::SpBtnDefQuartProxRClick);
-    onClick(SpBtnDefQuartUR, &DefQuartPage::SpBtnDefQuartURClick);
-    onClick(SpeedButton2, &DefQuartPage::SpeedButton2Click);
-    onClick(CheckBox1, &DefQuartPage::CheckBox1Click);
-    onClick(CheckBox2, &DefQuartPage::CheckBox2Click);
-    onClick(SpBtnImprimirDefQuart, &DefQuartPage::SpBtnImprimirDefQuartClick);
+    onClick(SpBtnCalculoQuart, this, &DefQuartPage::SpBtnCalculoQuartClick);
+    onClick(SpBtnDefQuartNovo, this, &DefQuartPage::SpBtnDefQuartNovoClick);
+    onClick(SpBtnDefQuartGravar, this, &DefQuartPage::SpBtnDefQuartGravarClick);
+    onClick(SpBtnDefQuartExcluir, this, &DefQuartPage::SpBtnDefQuartExcluirClick);
+    onClick(SpBtnDefQuartPR, this, &DefQuartPage::SpBtnDefQuartPRClick);
+    onClick(SpBtnDefQuartRA, this, &DefQuartPage::SpBtnDefQuartRAClick);
+    onClick(SpBtnDefQuartProxR, this, &DefQuartPage::SpBtnDefQuartProxRClick);
+    onClick(SpBtnDefQuartUR, this, &DefQuartPage::SpBtnDefQuartURClick);
+    onClick(SpeedButton2, this, &DefQuartPage::SpeedButton2Click);
+    onClick(CheckBox1, this, &DefQuartPage::CheckBox1Click);
+    onClick(CheckBox2, this, &DefQuartPage::CheckBox2Click);
+    onClick(SpBtnImprimirDefQuart, this, &DefQuartPage::SpBtnImprimirDefQuartClick);
     connect(DBEditQuart, &DBEdit::keyPressed, this,
             [this] { runHandler([this] { DBEditQuartKeyPress(); }); });
     connect(&frame_, &TFormDadosGerais::sheetShown, this, [this](QWidget* sheet) {

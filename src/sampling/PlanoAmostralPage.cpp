@@ -45,18 +45,14 @@ QGroupBox* group(QWidget* parent, const QString& name, const QString& caption, i
 PlanoAmostralPage::PlanoAmostralPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
 
-    auto onClick = [this](SpeedButton* b, void (PlanoAmostralPage::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
-    };
-    onClick(SpBtnPlanAmostralNovo, &PlanoAmostralPage::SpBtnPlanAmostralNovoClick);
-    onClick(SpBtnPlanAmostralGravar, &PlanoAmostralPage::SpBtnPlanAmostralGravarClick);
-    onClick(SpBtnPlanAmostralExcluir, &PlanoAmostralPage::SpBtnPlanAmostralExcluirClick);
-    onClick(SpBtnPlanAmostralPR, &PlanoAmostralPage::SpBtnPlanAmostralPRClick);
-    onClick(SpBtnPlanAmostralRA, &PlanoAmostralPage::SpBtnPlanAmostralRAClick);
-    onClick(SpBtnPlanAmostralProxR, &PlanoAmostralPage::SpBtnPlanAmostralProxRClick);
-    onClick(SpBtnPlanAmostralUR, &PlanoAmostralPage::SpBtnPlanAmostralURClick);
-    onClick(SpBtnPlanAmostralRelatorioPA, &PlanoAmostralPage::SpBtnPlanAmostralRelatorioPAClick);
+    onClick(SpBtnPlanAmostralNovo, this, &PlanoAmostralPage::SpBtnPlanAmostralNovoClick);
+    onClick(SpBtnPlanAmostralGravar, this, &PlanoAmostralPage::SpBtnPlanAmostralGravarClick);
+    onClick(SpBtnPlanAmostralExcluir, this, &PlanoAmostralPage::SpBtnPlanAmostralExcluirClick);
+    onClick(SpBtnPlanAmostralPR, this, &PlanoAmostralPage::SpBtnPlanAmostralPRClick);
+    onClick(SpBtnPlanAmostralRA, this, &PlanoAmostralPage::SpBtnPlanAmostralRAClick);
+    onClick(SpBtnPlanAmostralProxR, this, &PlanoAmostralPage::SpBtnPlanAmostralProxRClick);
+    onClick(SpBtnPlanAmostralUR, this, &PlanoAmostralPage::SpBtnPlanAmostralURClick);
+    onClick(SpBtnPlanAmostralRelatorioPA, this, &PlanoAmostralPage::SpBtnPlanAmostralRelatorioPAClick);
 
     connect(DBEditNumImvEstrato, &DBEdit::exited, this,
             [this] { runHandler([this] { DBEditNumImvEstratoExit(); }); });
