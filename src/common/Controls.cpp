@@ -70,6 +70,10 @@ public:
 };
 
 struct Background {
+    ~Background() {
+        if (thread.joinable())
+            thread.join();
+    }
     std::thread thread;
     QHash<QString, QImage> pictures; // written by the thread, read after it ended
 };

@@ -136,6 +136,7 @@ void TFormCadastro::SpBtnGravarCadClick() {
         return;
     cadastro->close();
     cadastro->open();
+    forms().FormPrincipal->ensureBuilt();
     forms().FormPrincipal->Label5->setText(DBEditMun->text() + QStringLiteral(" - ") +
                                            DBLookupComboBoxUF->currentText());
 }

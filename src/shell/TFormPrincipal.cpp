@@ -60,6 +60,11 @@ TFormPrincipal::TFormPrincipal() {
     setWindowTitle(QStringLiteral("Korva - Vexdalin"));
     resize(735, 414);
     look::setBackground(this, look::moneyGreen());
+}
+
+// Built when first shown: measuring its texts waits for the font list, which is loaded on a second
+// thread while the data module opens the database.
+void TFormPrincipal::build() {
     setFont(look::tahoma(8));
 
     auto* banner = new QLabel(this);

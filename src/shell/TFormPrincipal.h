@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Controls.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -11,7 +13,7 @@ class LinkLabel;
 
 // The main window: names the product, shows the registered municipality and offers "Entrar",
 // "Limpar BD", "Encerrar" and "Créditos". Closing it ends the program.
-class TFormPrincipal : public QWidget {
+class TFormPrincipal : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
     TFormPrincipal();
@@ -33,6 +35,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    void build() override;
 
 private:
     bool picturesShown_ = false;
