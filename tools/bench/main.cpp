@@ -174,6 +174,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+QString startPlatform() {
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
+}
+
 // Time from launching a program to the end of its first window's first paint, as the program
 // itself reports it (the end of the process is not part of starting).
 double startTime(const QString& program) {
@@ -185,6 +189,8 @@ double startTime(const QString& program) {
                                  std::chrono::steady_clock::now().time_since_epoch())
                                  .count();
         env.insert(QStringLiteral("KORVA_BENCH_T0"), QString::number(t0));
+        // On the display when there is one (a window that is really drawn); offscreen otherwise.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), startPlatform());
         p.setProcessEnvironment(env);
         p.start(program, {});
         p.waitForFinished(30000);
@@ -696,7 +702,8 @@ int main(int argc, char** argv) {
     const double korvaStart = startTime(QStringLiteral(KORVA_START_PROBE));
     const double bareStart = startTime(QStringLiteral(BARE_START_PROBE));
     QDir::setCurrent(previous);
-    line("cold start to the main window shown", korvaStart, bareStart, "bare Qt window");
+    line(qPrintable(QStringLiteral("cold start to the main window shown (%1)").arg(startPlatform())),
+         korvaStart, bareStart, "bare Qt window");
 
     // The plan report of 1,000 strata (334 pages) against the same texts drawn by hand.
     line("plan report of 1000 strata to PDF", bench.best(planReport), bench.best(planDrawnDirectly),
