@@ -189,12 +189,16 @@ QList<Identification> archivedMunicipalities(store::Connection& connection) {
 
 QList<QList<QVariant>> archivedStrata(store::Connection& connection, const QList<long long>& numbers) {
     TableReader estratos(connection, QStringLiteral("HistoricoEstratos"));
-    QList<QList<QVariant>> out;
+    QList<QList<QList<QVariant>>> ofSurvey(numbers.size());
     for (int r = 0; r < estratos.rowCount(); ++r) {
         const QVariant number = estratos.rowValue(r, 0);
-        if (!number.isNull() && numbers.contains(number.toLongLong()))
-            out << rowValues(estratos, r);
+        const qsizetype at = number.isNull() ? -1 : numbers.indexOf(number.toLongLong());
+        if (at >= 0)
+            ofSurvey[at] << rowValues(estratos, r);
     }
+    QList<QList<QVariant>> out;
+    for (const auto& rows : ofSurvey)
+        out += rows;
     return out;
 }
 

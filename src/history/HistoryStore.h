@@ -32,7 +32,8 @@ long long storeArchive(store::Connection& connection, const Archive& archive, co
 
 // The municipalities of the archived surveys (code, name and state), by name.
 QList<Identification> archivedMunicipalities(store::Connection& connection);
-// The HistoricoEstratos rows of these surveys, stored order.
+// The HistoricoEstratos rows of these surveys, survey by survey in the order given, each survey's
+// in stored order.
 QList<QList<QVariant>> archivedStrata(store::Connection& connection, const QList<long long>& numbers);
 
 // The current survey seen from the history.
