@@ -245,6 +245,7 @@ void TFormHistorico::build() {
     chart_->surveys->setTitleText(QStringLiteral("Levantamentos"));
     chart_->surveys->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart_->surveys->setGridLineVisible(false);
+    chart_->surveys->setTruncateLabels(false);
     chart_->values = new QValueAxis();
     chart_->values->setTitleText(QStringLiteral("IIP e IB"));
     chart_->values->setLabelFormat(QStringLiteral("%.0f"));
@@ -498,13 +499,16 @@ void TFormHistorico::reloadChart() {
     const double left = 0.5;
     const double right = std::max(n, 1) + 0.5;
     axis->setRange(left, right);
-    axis->setLabelsAngle(n > 6 ? -35 : 0);
+    // Many surveys: their names slanted, whole, with room at the right for the last one.
+    const bool slanted = n > 5;
+    axis->setLabelsAngle(slanted ? -30 : 0);
+    chart_->chart->setMargins(QMargins(4, 4, slanted ? 48 : 4, 4));
     axis->setLabelsVisible(n > 0);
 
     // Room above the highest point for its label, and always the whole of the medium band.
     const double top = std::max(5.0, std::ceil(highest * 1.15 + 0.5));
     chart_->values->setRange(0, top);
-    chart_->values->setTickInterval(top <= 12 ? 1 : top <= 30 ? 5 : 10);
+    chart_->values->setTickInterval(top <= 6 ? 1 : top <= 12 ? 2 : top <= 30 ? 5 : 10);
     for (qsizetype b = 0; b < chart_->bands.size(); ++b) {
         const double low = kBands[b].low;
         const double high = kBands[b].high < 0 ? top : kBands[b].high;
