@@ -697,6 +697,27 @@ private slots:
         QCOMPARE(r.table(QStringLiteral("HistoricoEstratos")).size(), 1);
     }
 
+    // Archiving first and failing: the error is shown and nothing is cleared nor copied.
+    void limparBdStopsWhenArchivingFails() {
+        test::TempDatabase db;
+        newSurvey(QStringLiteral("Março de 2012"));
+        test::sqlExec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON HistoricoEstratos BEGIN SELECT "
+                                     "RAISE(ABORT, 'disco cheio'); END"));
+        const auto r =
+            test::replayInWorkWindow(typed(kSurveys[0]) +
+                                     QStringLiteral("click @SpBtnCalculoConsolidado\nanswer yes\nanswer "
+                                                    "ok\n") +
+                                     kClear + QStringLiteral("dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QStringList lines = r.dialogLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], QStringLiteral("error|Erro|disco cheio"));
+        QCOMPARE(r.table(QStringLiteral("Historico")).size(), 0);
+        QCOMPARE(r.table(QStringLiteral("Consolidado")).size(), 4);
+        QCOMPARE(r.table(QStringLiteral("Cadastro")).size(), 1);
+        QVERIFY(!QDir(db.folder()).exists(QStringLiteral("cópias de segurança")));
+    }
+
     // The list shows one municipality at a time, the registered one first; Excluir asks and then
     // removes the survey with its strata; the workbook holds every survey of the list and their
     // strata; the printout goes to a PDF when there is no printer.

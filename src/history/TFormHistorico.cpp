@@ -503,7 +503,9 @@ void TFormHistorico::reloadChart() {
     const bool slanted = n > 5;
     axis->setLabelsAngle(slanted ? -30 : 0);
     chart_->chart->setMargins(QMargins(4, 4, slanted ? 48 : 4, 4));
+    // An axis without categories would draw its title out of place.
     axis->setLabelsVisible(n > 0);
+    axis->setTitleVisible(n > 0);
 
     // Room above the highest point for its label, and always the whole of the medium band.
     const double top = std::max(5.0, std::ceil(highest * 1.15 + 0.5));
