@@ -44,7 +44,7 @@ private slots:
         test::TempDatabase db;
         Application app;
         const QList<QWidget*> windows = app.windows();
-        QCOMPARE(windows.size(), 11);
+        QCOMPARE(windows.size(), 12); // the survey's eleven, the state overview and the survey history
         QWidget* main = forms().FormPrincipal;
         QCOMPARE(windows.first(), main);
         for (QWidget* w : windows.mid(1)) {

@@ -20,8 +20,9 @@ class TestDataStore : public QObject {
 private slots:
     void tablesHaveTheirColumnsInOrder() {
         test::TempDatabase db;
-        QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 11);
-        for (const TableDef& t : tables()) {
+        // The eleven tables of the survey and the two of the survey history.
+        QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 13);
+        for (const TableDef& t : tables() + historyTables()) {
             QStringList names;
             for (const auto& c : t.columns)
                 names << c.name;
@@ -99,7 +100,7 @@ private slots:
     void dataModuleOpensEveryCursor() {
         test::TempDatabase db;
         TDataModule1 dm;
-        QCOMPARE(dm.cursors().size(), 11);
+        QCOMPARE(dm.cursors().size(), 13); // one per table, the reference lists and the history included
         for (Cursor* c : dm.cursors())
             QVERIFY2(c->isOpen(), qPrintable(c->objectName()));
         QCOMPARE(dm.ADOQueryIndices->statement(), QStringLiteral("Select * from Indices"));

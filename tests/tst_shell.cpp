@@ -426,10 +426,17 @@ dump
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0]["kind"].toString(), QStringLiteral("question"));
         QCOMPARE(dialogs[0]["caption"].toString(), QStringLiteral("Atenção!"));
-        QCOMPARE(dialogs[0]["text"].toString(),
-                 QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco de "
-                                "dados será guardada na pasta \"cópias de segurança\", ao lado dele. Deseja "
-                                "continuar?"));
+        // The survey's results were calculated once and its counts changed since: they cannot go into
+        // the survey history as they are, and the question says so.
+        QCOMPARE(
+            dialogs[0]["text"].toString(),
+            QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco de "
+                           "dados será guardada na pasta \"cópias de segurança\", ao lado dele.\n\nOs "
+                           "resultados calculados deste levantamento não estão no histórico de "
+                           "levantamentos e não podem ser arquivados agora. Os dados do consolidado "
+                           "mudaram depois do último cálculo: pressione \"Cálculo\" na aba \"Consolidado\" "
+                           "antes de arquivar, para que o histórico guarde os resultados dos dados "
+                           "atuais.\n\nDeseja continuar?"));
         QVERIFY(!QDir(db.folder()).exists(QStringLiteral("cópias de segurança")));
         QCOMPARE(run.table(QStringLiteral("DefinicaoQuart")).size(), 4);
         QCOMPARE(run.table(QStringLiteral("Indices")).size(), 3);

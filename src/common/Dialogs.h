@@ -22,6 +22,10 @@ public:
     // Message box with a caption and the buttons Yes and No; true for Yes. `defaultYes` false makes
     // No the button Enter presses (for questions that destroy data).
     virtual bool yesNo(const QString& caption, const QString& text, bool defaultYes = true) = 0;
+    // Message box with a caption and the buttons Yes, No and Cancel; Cancel is the default button
+    // (also the answer when the box is closed).
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer yesNoCancel(const QString& caption, const QString& text) = 0;
     // Confirmation with a question icon and Yes/No; true for Yes.
     virtual bool confirm(const QString& text) = 0;
     // Input box: the typed text on OK, the default text on Cancel.

@@ -151,6 +151,19 @@ bool QtDialogs::yesNo(const QString& caption, const QString& text, bool defaultY
                                  defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::yesNoCancel(const QString& caption, const QString& text) {
+    switch (QMessageBox::question(parentWindow(), caption, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 bool QtDialogs::confirm(const QString& text) {
     return QMessageBox::question(parentWindow(), ScriptedDialogs::confirmationCaption(), text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;

@@ -47,6 +47,14 @@ bool ScriptedDialogs::yesNo(const QString& caption, const QString& text, bool /*
            QLatin1String("yes");
 }
 
+Dialogs::Answer ScriptedDialogs::yesNoCancel(const QString& caption, const QString& text) {
+    const QString answer = take({QStringLiteral("question"), caption, text},
+                                {QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("cancel")});
+    return answer == QLatin1String("yes")  ? Answer::Yes
+           : answer == QLatin1String("no") ? Answer::No
+                                           : Answer::Cancel;
+}
+
 bool ScriptedDialogs::confirm(const QString& text) {
     return take({QStringLiteral("confirmation"), confirmationCaption(), text},
                 {QStringLiteral("yes"), QStringLiteral("no")}) == QLatin1String("yes");

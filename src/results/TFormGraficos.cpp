@@ -3,12 +3,9 @@
 #include "Consolidation.h"
 #include "common/Controls.h"
 #include "common/DbControls.h"
-#include "common/Dialogs.h"
 #include "common/Handler.h"
-#include "common/KorvaError.h"
 #include "common/NumberText.h"
-#include "output/Documents.h"
-#include "output/report/ReportEngine.h"
+#include "output/ImagePrinting.h"
 #include "shell/Forms.h"
 #include "shell/TFormCadastro.h"
 #include "store/DataModule.h"
@@ -19,16 +16,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QDir>
-#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QValueAxis>
 #include <algorithm>
@@ -423,47 +414,9 @@ void TFormGraficos::SpeedButton2Click() {
     for (QWidget* w : controls)
         w->show();
 
-    auto draw = [&image](QPagedPaintDevice& device) {
-        QPainter painter;
-        if (!painter.begin(&device))
-            throw KorvaError(QStringLiteral("Não foi possível iniciar a impressão dos gráficos."));
-        const QRect page = painter.viewport();
-        const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-        const QRect target(page.left() + (page.width() - size.width()) / 2, page.top(), size.width(),
-                           size.height());
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(target, image);
-        painter.end();
-    };
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                             QPageLayout::Millimeter);
-
-    const QPrinterInfo printer =
-        report::ReportEngine::ignorePrinters() ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) {
-        // No printer to print on: the image is kept as a PDF file, and the user is told where.
-        const QString path =
-            output::freeFileName(output::documentsFolder(), windowTitle(), QStringLiteral(".pdf"));
-        {
-            QPdfWriter pdf(path);
-            pdf.setPageLayout(layout);
-            pdf.setResolution(300);
-            pdf.setTitle(windowTitle());
-            draw(pdf);
-        }
-        if (!QFileInfo(path).exists())
-            throw KorvaError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".")
-                                 .arg(QDir::toNativeSeparators(path)));
-        dialogs().information(
-            QStringLiteral(
-                "Nenhuma impressora está configurada. Os gráficos foram gravados no arquivo \"%1\".")
-                .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    QPrinter paper(printer, QPrinter::HighResolution);
-    paper.setDocName(windowTitle());
-    paper.setPageLayout(layout);
-    draw(paper);
+    output::printImage(
+        image, windowTitle(),
+        QStringLiteral("Nenhuma impressora está configurada. Os gráficos foram gravados no arquivo \"%1\"."));
 }
 
 } // namespace korva

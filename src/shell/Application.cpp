@@ -6,6 +6,7 @@
 #include "TFormDadosGerais.h"
 #include "TFormPrincipal.h"
 #include "common/Controls.h"
+#include "history/TFormHistorico.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
 #include "panorama/TFormPanorama.h"
@@ -87,6 +88,7 @@ Application::Application() {
         f.FormORV = new TFormORV();
         f.FormAjuda = new TFormAjuda();
         f.FormPanorama = new TFormPanorama();
+        f.FormHistorico = new TFormHistorico();
         f.DataModule1->ADOConnection1->confirmIntact();
     } catch (...) {
         destroy();
@@ -116,7 +118,8 @@ QList<QWidget*> Application::windows() const {
                          f.FormGraficos,
                          f.FormORV,
                          f.FormAjuda,
-                         f.FormPanorama};
+                         f.FormPanorama,
+                         f.FormHistorico};
     list.removeAll(nullptr);
     return list;
 }
@@ -125,6 +128,7 @@ void Application::destroy() {
     look::finishBackground();
     // Windows hold links to the cursors: they go before the data module.
     Forms& f = theForms;
+    delete f.FormHistorico;
     delete f.FormPanorama;
     delete f.FormAjuda;
     delete f.FormORV;

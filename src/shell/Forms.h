@@ -19,6 +19,7 @@ class TFormGraficos;
 class TFormORV;
 class TFormAjuda;
 class TFormPanorama;
+class TFormHistorico;
 
 struct Forms {
     TFormPrincipal* FormPrincipal = nullptr;
@@ -33,6 +34,7 @@ struct Forms {
     TFormORV* FormORV = nullptr;
     TFormAjuda* FormAjuda = nullptr;
     TFormPanorama* FormPanorama = nullptr;
+    TFormHistorico* FormHistorico = nullptr;
 };
 
 Forms& forms();

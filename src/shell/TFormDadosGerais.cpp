@@ -6,6 +6,7 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "history/TFormHistorico.h"
 #include "needs/NecessidadesPage.h"
 #include "output/TFormORV.h"
 #include "output/report/ReportEngine.h"
@@ -63,9 +64,13 @@ void TFormDadosGerais::build() {
     SpeedButton3 = new SpeedButton(ToolBar1, QStringLiteral("SpeedButton3"), QStringLiteral("Fechar"),
                                    QStringLiteral("fechar"));
     SpeedButton3->setGeometry(400, 0, 112, 38);
+    // The survey history, after the four buttons; the panel gives up the room.
+    SpBtnHistorico = new SpeedButton(ToolBar1, QStringLiteral("SpBtnHistorico"), QStringLiteral("Histórico"),
+                                     QStringLiteral("historico"));
+    SpBtnHistorico->setGeometry(512, 0, 112, 38);
     Panel1 = new QLabel(QStringLiteral("Korva - 2012"), ToolBar1);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(512, 0, 364, 38);
+    Panel1->setGeometry(624, 0, 252, 38);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFont(look::tahoma(14, true));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -155,6 +160,8 @@ void TFormDadosGerais::build() {
             [this] { runHandler([this] { SpeedButton31Click(); }); });
     connect(SpeedButton3, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpeedButton3Click(); }); });
+    connect(SpBtnHistorico, &QAbstractButton::clicked, this,
+            [this] { runHandler([this] { SpBtnHistoricoClick(); }); });
 }
 
 TFormDadosGerais::~TFormDadosGerais() = default;
@@ -185,6 +192,10 @@ void TFormDadosGerais::SpeedButton31Click() {
 
 void TFormDadosGerais::SpeedButton3Click() {
     close();
+}
+
+void TFormDadosGerais::SpBtnHistoricoClick() {
+    look::showWindow(forms().FormHistorico);
 }
 
 } // namespace korva

@@ -34,6 +34,7 @@ public:
     SpeedButton* SpeedButton29;
     SpeedButton* SpeedButton31;
     SpeedButton* SpeedButton3;
+    SpeedButton* SpBtnHistorico;
     QLabel* Panel1;
     DBText* DBTextMunicipio;
     DBText* DBTextUF;
@@ -79,6 +80,7 @@ public:
     void SpeedButton29Click();
     void SpeedButton31Click();
     void SpeedButton3Click();
+    void SpBtnHistoricoClick();
 
 signals:
     // A tab sheet became visible (tab chosen, or the window shown on it).

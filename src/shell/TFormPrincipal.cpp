@@ -5,8 +5,11 @@
 #include "TFormCadastro.h"
 #include "TFormDadosGerais.h"
 #include "common/Controls.h"
+#include "common/Dialogs.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
+#include "history/HistoryStore.h"
+#include "history/TFormHistorico.h"
 #include "needs/NecessidadesPage.h"
 #include "panorama/TFormPanorama.h"
 #include "store/DataModule.h"
@@ -174,15 +177,53 @@ void TFormPrincipal::SpBtnEntrarClick() {
 
 void TFormPrincipal::SpeedButton1Click() {
     // Everything typed for the survey goes: ask first, and keep a copy, so that a mistaken "Sim"
-    // loses nothing.
-    if (!dialogs().yesNo(
-            QStringLiteral("Atenção!"),
-            QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco "
-                           "de dados será guardada na pasta \"cópias de segurança\", ao lado dele. "
-                           "Deseja continuar?"),
-            false))
-        return;
+    // loses nothing. Results calculated and not yet in the survey history are offered to it first.
     store::TDataModule1& d = dm();
+    const QString clearing =
+        QStringLiteral("Todos os dados do levantamento serão apagados. Antes, uma cópia do banco "
+                       "de dados será guardada na pasta \"cópias de segurança\", ao lado dele.");
+    const history::CurrentSurvey current = history::currentSurvey(*d.ADOConnection1);
+    if (const auto& archive = current.preparation.archive; archive && !current.inHistory) {
+        const QString older =
+            current.archived
+                ? QStringLiteral(" (o histórico guarda uma versão anterior dele, arquivada em %1, "
+                                 "que será substituída)")
+                      .arg(current.archived->date())
+                : QString();
+        const QString text =
+            clearing +
+            QStringLiteral(
+                "\n\nOs resultados calculados deste levantamento (%1, período \"%2\" de %3) ainda "
+                "não estão no histórico de levantamentos%4. Deseja arquivá-los no histórico antes de "
+                "apagar?\n\nSim: arquiva os resultados e apaga os dados. Não: apaga os dados sem "
+                "arquivar. Cancelar: não apaga nada.")
+                .arg(archive->id.place(), archive->id.period, archive->id.year, older);
+        switch (dialogs().yesNoCancel(QStringLiteral("Atenção!"), text)) {
+        case Dialogs::Answer::Cancel:
+            return;
+        case Dialogs::Answer::Yes:
+            // Stored first, in its own transaction: if it fails, nothing is cleared.
+            forms().FormHistorico->archiveCurrent(false);
+            break;
+        case Dialogs::Answer::No:
+            break;
+        }
+    } else {
+        QString text = clearing;
+        if (current.inHistory)
+            text +=
+                QStringLiteral(" Os resultados deste levantamento já estão no histórico de levantamentos, "
+                               "que não é apagado. ");
+        else if (current.preparation.calculated)
+            text +=
+                QStringLiteral("\n\nOs resultados calculados deste levantamento não estão no histórico de "
+                               "levantamentos e não podem ser arquivados agora. ") +
+                current.preparation.refusal + QStringLiteral("\n\n");
+        else
+            text += QLatin1Char(' ');
+        if (!dialogs().yesNo(QStringLiteral("Atenção!"), text + QStringLiteral("Deseja continuar?"), false))
+            return;
+    }
     backUp(*d.ADOConnection1);
     // Details before their masters. Each table is emptied whole, including rows its cursor
     // does not show (other strata's blocks, index rows outside a risk filter).

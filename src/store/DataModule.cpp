@@ -12,6 +12,9 @@ TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(paren
         ADOConnection1->open(QString::fromLatin1(kDatabaseFileName));
         try {
             verifySchema(*ADOConnection1);
+            // A store made before the survey history existed gets its tables, once its integrity
+            // is confirmed.
+            addHistoryTables(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
             createCursors();
         } catch (const KorvaError&) {
             // A damaged file fails in many ways: say it is damaged, and why.
@@ -54,10 +57,19 @@ void TDataModule1::createCursors() {
     ADOTableMunicipios = makeTable(QStringLiteral("ADOTableMunicipios"), QStringLiteral("MunicípiosDoBrasil"),
                                    DataSourceMunicipios, QStringLiteral("DataSourceMunicipios"));
 
+    // The archived surveys, oldest first, and the strata of the one chosen.
+    ADOQueryHistorico = makeQuery(QStringLiteral("ADOQueryHistorico"), historyStatement(),
+                                  DataSourceHistorico, QStringLiteral("DataSourceHistorico"));
+    ADOTableHistoricoEstratos =
+        makeTable(QStringLiteral("ADOTableHistoricoEstratos"), QStringLiteral("HistoricoEstratos"),
+                  DataSourceHistoricoEstratos, QStringLiteral("DataSourceHistoricoEstratos"));
+
     ADOTablePlanoAmostral->setMaster(ADOTableCadastro, QStringLiteral("CodigoMunicipio"),
                                      QStringLiteral("CodigoMunicipio"));
     ADOTableDefQuart->setMaster(ADOTablePlanoAmostral, QStringLiteral("Estrato"), QStringLiteral("Estrato"));
     ADOTableMunicipios->setMaster(ADOTableEstados, QStringLiteral("Estado"), QStringLiteral("UF"));
+    ADOTableHistoricoEstratos->setMaster(ADOQueryHistorico, QStringLiteral("Levantamento"),
+                                         QStringLiteral("Levantamento"));
 
     for (Cursor* c : cursors_)
         c->open();
@@ -91,6 +103,14 @@ Cursor* TDataModule1::makeQuery(const QString& name, const QString& sql, DataSou
     source = new DataSource(c, sourceName, this);
     cursors_.append(c);
     return c;
+}
+
+QString TDataModule1::historyStatement(std::optional<long long> municipality) {
+    // Surveys of one year in the order they were first archived (a replaced survey keeps its place).
+    if (!municipality)
+        return QStringLiteral("Select * from Historico order by Ano, Levantamento");
+    return QStringLiteral("Select * from Historico where CodigoMunicipio = %1 order by Ano, Levantamento")
+        .arg(*municipality);
 }
 
 Cursor* TDataModule1::cursor(const QString& objectName) const {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <optional>
 
 namespace korva::store {
 
@@ -34,6 +35,8 @@ public:
     Cursor* ADOQueryORV;
     Cursor* ADOTableEstados;
     Cursor* ADOTableMunicipios;
+    Cursor* ADOQueryHistorico;
+    Cursor* ADOTableHistoricoEstratos;
 
     DataSource* DataSourceCadastro;
     DataSource* DataSourcePlanoAmostral;
@@ -46,6 +49,12 @@ public:
     DataSource* DataSourceORV;
     DataSource* DataSourceEstados;
     DataSource* DataSourceMunicipios;
+    DataSource* DataSourceHistorico;
+    DataSource* DataSourceHistoricoEstratos;
+
+    // The statement of ADOQueryHistorico: every archived survey, or those of one municipality
+    // (by its code), oldest first.
+    static QString historyStatement(std::optional<long long> municipality = std::nullopt);
 
     // Every cursor, in creation order.
     const QList<Cursor*>& cursors() const { return cursors_; }

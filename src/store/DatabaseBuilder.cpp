@@ -73,13 +73,16 @@ void build(const QString& path, BuildSummary& summary) {
         run(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         if (!db.transaction())
             throw KorvaError(db.lastError().text());
-        for (const auto& t : tables())
-            run(q, createTableSql(t));
+        for (const QList<TableDef>* list : {&tables(), &historyTables()})
+            for (const auto& t : *list)
+                run(q, createTableSql(t));
         run(q, QStringLiteral("CREATE INDEX IdxMunicipiosUF ON %1 (\"UF\")")
                    .arg(quoted(QStringLiteral("MunicípiosDoBrasil"))));
         run(q, QStringLiteral(
                    "CREATE INDEX IdxPlanoAmostralMunicipio ON \"PlanoAmostral\" (\"CodigoMunicipio\")"));
         run(q, QStringLiteral("CREATE INDEX IdxDefinicaoQuartEstrato ON \"DefinicaoQuart\" (\"Estrato\")"));
+        for (const QString& sql : historyIndexSql())
+            run(q, sql);
         const auto states = readList(QStringLiteral(":/reference/estados.tsv"));
         const auto municipalities = readList(QStringLiteral(":/reference/municipios.tsv"));
         fill(db, QStringLiteral("EstadosDoBrasil"), states, 3);

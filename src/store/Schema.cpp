@@ -85,6 +85,96 @@ QList<TableDef> makeTables() {
     return t;
 }
 
+QList<TableDef> makeHistoryTables() {
+    QList<TableDef> t;
+    // One row per archived survey: its identification, when it was archived, and the municipal
+    // figures as the statistics and the data package give them. The date is kept as shown
+    // ("31/03/2012"); the situation is the caption of the municipality's risk class.
+    t.append({"Historico",
+              {integer("Levantamento"),
+               integer("CodigoMunicipio"),
+               text("Municipio", 35),
+               text("UF", 2),
+               text("Ano", 4),
+               text("PeriodoDeExecucao", 25),
+               text("DataArquivamento", 10),
+               integer("TotalEstratos"),
+               integer("ImoveisProgramados"),
+               integer("ImoveisInspecionados"),
+               floating("IIP"),
+               floating("IB"),
+               text("SituacaoMunicipio", 11),
+               integer("EstratosBaixoRisco"),
+               floating("PercentBaixoRisco"),
+               integer("EstratosMedioRisco"),
+               floating("PercentMedioRisco"),
+               integer("EstratosAltoRisco"),
+               floating("PercentAltoRisco"),
+               integer("DepositoA1"),
+               integer("DepositoA2"),
+               integer("DepositoB"),
+               integer("DepositoC"),
+               integer("DepositoD1"),
+               integer("DepositoD2"),
+               integer("DepositoE"),
+               integer("TotalDepositos"),
+               floating("PercentDepA1"),
+               floating("PercentDepA2"),
+               floating("PercentDepB"),
+               floating("PercentDepC"),
+               floating("PercentDepD1"),
+               floating("PercentDepD2"),
+               floating("PercentDepE")}});
+    t.append({"HistoricoEstratos",
+              {integer("Levantamento"), integer("Estrato"), integer("ImoveisProgramados"),
+               integer("ImoveisInspecionados"), floating("IIPaeg"), floating("IBaeg"), floating("IIPalb"),
+               floating("IBalb")}});
+    return t;
+}
+
+// Every table's columns (lower case), in one statement.
+QHash<QString, QSet<QString>> presentColumns(Connection& connection) {
+    QHash<QString, QSet<QString>> present;
+    QSqlQuery q(connection.database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m, "
+                               "pragma_table_info(m.name) AS p WHERE m.type = 'table'")))
+        throw KorvaError(Connection::reason(q.lastError()));
+    while (q.next())
+        present[q.value(0).toString()].insert(q.value(1).toString());
+    return present;
+}
+
+// What a store lacks of these tables, one text per table.
+QStringList missingParts(const QHash<QString, QSet<QString>>& present, const QList<TableDef>& wanted) {
+    QStringList missing;
+    for (const auto& t : wanted) {
+        const QSet<QString> columns = present.value(t.name.toLower());
+        if (columns.isEmpty()) {
+            missing << QStringLiteral("a tabela '%1'").arg(t.name);
+            continue;
+        }
+        QStringList lacking;
+        for (const auto& c : t.columns)
+            if (!columns.contains(c.name.toLower()))
+                lacking << QStringLiteral("'%1'").arg(c.name);
+        if (!lacking.isEmpty())
+            missing << QStringLiteral("na tabela '%1', %2 %3")
+                           .arg(t.name,
+                                lacking.size() == 1 ? QStringLiteral("a coluna")
+                                                    : QStringLiteral("as colunas"),
+                                lacking.join(QStringLiteral(", ")));
+    }
+    return missing;
+}
+
+void refuseIncomplete(const QStringList& missing) {
+    if (!missing.isEmpty())
+        throw KorvaError(
+            QStringLiteral("O banco de dados '%1' não é do Korva ou está incompleto. Falta: %2.")
+                .arg(QString::fromLatin1(kDatabaseFileName), missing.join(QStringLiteral("; "))));
+}
+
 } // namespace
 
 const QList<TableDef>& tables() {
@@ -92,11 +182,22 @@ const QList<TableDef>& tables() {
     return all;
 }
 
+const QList<TableDef>& historyTables() {
+    static const QList<TableDef> all = makeHistoryTables();
+    return all;
+}
+
 const TableDef* findTable(const QString& name) {
-    for (const auto& t : tables())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
+    for (const QList<TableDef>* list : {&tables(), &historyTables()})
+        for (const auto& t : *list)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &t;
     return nullptr;
+}
+
+QStringList historyIndexSql() {
+    return {QStringLiteral(
+        "CREATE INDEX IdxHistoricoEstratosLevantamento ON \"HistoricoEstratos\" (\"Levantamento\")")};
 }
 
 QString quoted(const QString& identifier) {
@@ -133,37 +234,39 @@ QString createTableSql(const TableDef& table) {
 }
 
 void verifySchema(Connection& connection) {
-    // Every table's columns in one statement.
-    QHash<QString, QSet<QString>> present;
-    QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m, "
-                               "pragma_table_info(m.name) AS p WHERE m.type = 'table'")))
-        throw KorvaError(Connection::reason(q.lastError()));
-    while (q.next())
-        present[q.value(0).toString()].insert(q.value(1).toString());
-    QStringList missing;
-    for (const auto& t : tables()) {
-        const QSet<QString> columns = present.value(t.name.toLower());
-        if (columns.isEmpty()) {
-            missing << QStringLiteral("a tabela '%1'").arg(t.name);
-            continue;
+    refuseIncomplete(missingParts(presentColumns(connection), tables()));
+}
+
+bool addHistoryTables(Connection& connection, const std::function<void()>& beforeWriting) {
+    QHash<QString, QSet<QString>> present = presentColumns(connection);
+    QList<TableDef> absent;
+    for (const auto& t : historyTables())
+        if (!present.contains(t.name.toLower()))
+            absent << t;
+    if (!absent.isEmpty()) {
+        if (beforeWriting)
+            beforeWriting();
+        try {
+            connection.begin();
+            for (const auto& t : absent)
+                connection.exec(createTableSql(t));
+            // An index whose table was already there is left as it is.
+            for (const QString& sql : historyIndexSql())
+                for (const auto& t : absent)
+                    if (sql.contains(quoted(t.name)))
+                        connection.exec(sql);
+            connection.commit();
+        } catch (const KorvaError& e) {
+            connection.rollback();
+            throw KorvaError(
+                QStringLiteral("Não foi possível acrescentar o histórico de levantamentos ao banco de dados "
+                               "'%1': %2")
+                    .arg(QString::fromLatin1(kDatabaseFileName), e.message()));
         }
-        QStringList lacking;
-        for (const auto& c : t.columns)
-            if (!columns.contains(c.name.toLower()))
-                lacking << QStringLiteral("'%1'").arg(c.name);
-        if (!lacking.isEmpty())
-            missing << QStringLiteral("na tabela '%1', %2 %3")
-                           .arg(t.name,
-                                lacking.size() == 1 ? QStringLiteral("a coluna")
-                                                    : QStringLiteral("as colunas"),
-                                lacking.join(QStringLiteral(", ")));
+        present = presentColumns(connection);
     }
-    if (!missing.isEmpty())
-        throw KorvaError(
-            QStringLiteral("O banco de dados '%1' não é do Korva ou está incompleto. Falta: %2.")
-                .arg(QString::fromLatin1(kDatabaseFileName), missing.join(QStringLiteral("; "))));
+    refuseIncomplete(missingParts(present, historyTables()));
+    return !absent.isEmpty();
 }
 
 } // namespace korva::store

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace korva::store {
 
@@ -26,14 +28,28 @@ inline constexpr const char* kDatabaseFileName = "Korva2012Municipios.mdb";
 // Every table of the database file, working tables first (in the order "Limpar BD" empties
 // them), then the two reference lists.
 const QList<TableDef>& tables();
+// The history of archived surveys, kept apart from the tables above: "Limpar BD" leaves it alone,
+// and a database made before it existed gets it when it opens. `Historico` holds one row per
+// archived survey, `HistoricoEstratos` one row per stratum of one, linked by `Levantamento`.
+const QList<TableDef>& historyTables();
+// Any table of either list.
 const TableDef* findTable(const QString& name);
 
 // Names quoted for SQL (column names hold characters such as '<', ',' and '°').
 QString quoted(const QString& identifier);
 QString createTableSql(const TableDef& table);
 
+// Statements creating the indexes of the history tables.
+QStringList historyIndexSql();
+
 // Refuses a store that lacks a table or a column the program uses, naming everything missing.
-// Further tables and columns are free.
+// Further tables and columns are free. The history tables are not asked for here.
 void verifySchema(Connection& connection);
+
+// Adds the history tables that a store lacks, with their indexes, in one transaction; nothing else
+// of the store changes. `beforeWriting` runs first, only when something is to be added (the store's
+// integrity is confirmed before it is written). Then refuses, as verifySchema does, a store whose
+// history table lacks a column. True when tables were added.
+bool addHistoryTables(Connection& connection, const std::function<void()>& beforeWriting = {});
 
 } // namespace korva::store

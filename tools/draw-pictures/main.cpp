@@ -916,6 +916,50 @@ void iconFolder(QPainter& p) {
     p.drawPath(flap);
 }
 
+// The survey history: a trend line over the three risk bands, with the arrow of time turning back.
+void iconHistory(QPainter& p) {
+    const QRectF plot(4.5, 4.5, 22, 22);
+    const std::pair<qreal, QColor> bands[] = {{0.0, kGreen}, {7.5, kYellow}, {15.0, kRed}};
+    for (const auto& [from, colour] : bands) {
+        QColor fill = colour;
+        fill.setAlpha(120);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRect(QRectF(plot.left(), plot.bottom() - from - 7.0, plot.width(), 7.0));
+    }
+    const QPointF points[] = {{6.5, 22}, {11.5, 14}, {16.5, 17}, {21.5, 9}, {25.5, 11}};
+    p.setPen(roundPen(kSlate, 2.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(points, static_cast<int>(std::size(points)));
+    for (const QPointF& pt : points) {
+        fillStyle(p, Qt::white, 1.2);
+        p.setPen(roundPen(kSlate, 1.2));
+        p.drawEllipse(pt, 1.7, 1.7);
+    }
+    p.setPen(roundPen(QColor(70, 80, 86), 1.8));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(3.5, 27.5));
+    p.drawLine(QPointF(3.5, 27.5), QPointF(28.5, 27.5));
+    // The arrow turning back, at the top right.
+    const QPointF centre(24.5, 6.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawEllipse(centre, 6.3, 6.3);
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(centre.x() - 4.2, centre.y() - 4.2, 8.4, 8.4), 200);
+    arc.arcTo(QRectF(centre.x() - 4.2, centre.y() - 4.2, 8.4, 8.4), 200, -290);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(kBlue, 1.8));
+    p.drawPath(arc);
+    const QPointF tip = arc.pointAtPercent(0);
+    QPolygonF head;
+    head << tip + QPointF(-2.6, -1.0) << tip + QPointF(1.6, -1.6) << tip + QPointF(-0.4, 2.6);
+    fillStyle(p, kBlue, 0.6);
+    p.drawPolygon(head);
+    p.setPen(roundPen(kBlue, 1.4));
+    p.drawLine(centre, centre + QPointF(0, -2.6));
+    p.drawLine(centre, centre + QPointF(2.0, 0));
+}
+
 struct Picture {
     const char* name;
     int width;
@@ -969,6 +1013,7 @@ int main(int argc, char** argv) {
         {"consultar.png", 32, 32, iconSearch},
         {"panorama.png", 32, 32, iconPanorama},
         {"pasta.png", 32, 32, iconFolder},
+        {"historico.png", 32, 32, iconHistory},
     };
 
     // The main window's pictures are also written as raw pixels, which the program shows at

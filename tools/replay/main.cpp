@@ -26,7 +26,9 @@
 // `dump` also prints every chart: {"charts": {"TFormGraficos.DBChart1": {"title": ..., "axes":
 // [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories": [...],
 // "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours
-// joined by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}.
+// joined by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series
+// gives its name, title, colour, labels and points, a shaded band its name, title, colour and
+// "band": [low, high].
 // Printing the chart window writes a PDF into FOLDER/documentos, as when no printer is configured.
 // Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
 // "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
@@ -53,9 +55,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -64,6 +68,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -74,6 +79,7 @@
 #include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -147,7 +153,19 @@ QString fillColour(QBarSet* set) {
     return colours.join(QLatin1Char('/'));
 }
 
-// A chart's titles, legend, categories and the points of its bar sets.
+// The labels of a chart's bottom axis: its bar categories, or its categories of values.
+QStringList axisLabels(QChart* chart) {
+    QStringList labels;
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
+            labels += c->categories();
+        else if (auto* v = qobject_cast<QCategoryAxis*>(axis))
+            labels += v->categoriesLabels();
+    }
+    return labels;
+}
+
+// A chart's titles, legend, categories and the points of its bar sets, line series and bands.
 QString chartJson(QChartView* view) {
     QChart* chart = view->chart();
     QStringList axes;
@@ -156,12 +174,41 @@ QString chartJson(QChartView* view) {
         axes << jsonString(list.isEmpty() ? QString() : list.first()->titleText());
     }
     QStringList categories;
-    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
-        if (auto* c = qobject_cast<QBarCategoryAxis*>(axis))
-            for (const QString& category : c->categories())
-                categories << jsonString(category);
+    for (const QString& category : axisLabels(chart))
+        categories << jsonString(category);
     QStringList series;
     for (QAbstractSeries* s : chart->series()) {
+        // Lines: their points against the labels of the bottom axis; shaded areas: their bounds.
+        if (auto* line = qobject_cast<QLineSeries*>(s)) {
+            const QStringList labels = axisLabels(chart);
+            QStringList points;
+            for (const QPointF& p : line->points()) {
+                const int i = static_cast<int>(std::lround(p.x())) - 1;
+                points << jsonArray({i >= 0 && i < labels.size() ? jsonString(labels[i]) : jsonValue(p.x()),
+                                     jsonValue(p.y())});
+            }
+            series << JsonObject()
+                          .addText(QStringLiteral("name"), line->objectName())
+                          .addText(QStringLiteral("title"), line->name())
+                          .addText(QStringLiteral("colour"), line->color().name())
+                          .add(QStringLiteral("labels"), jsonValue(line->pointLabelsVisible()))
+                          .add(QStringLiteral("points"), jsonArray(points))
+                          .str();
+            continue;
+        }
+        if (auto* area = qobject_cast<QAreaSeries*>(s)) {
+            const auto bound = [](QLineSeries* edge) {
+                return edge && edge->count() > 0 ? jsonValue(edge->at(0).y()) : QStringLiteral("null");
+            };
+            series << JsonObject()
+                          .addText(QStringLiteral("name"), area->objectName())
+                          .addText(QStringLiteral("title"), area->name())
+                          .addText(QStringLiteral("colour"), area->brush().color().name())
+                          .add(QStringLiteral("band"),
+                               jsonArray({bound(area->lowerSeries()), bound(area->upperSeries())}))
+                          .str();
+            continue;
+        }
         auto* bars = qobject_cast<QAbstractBarSeries*>(s);
         if (!bars)
             continue;
@@ -553,7 +600,9 @@ private:
     void dump() {
         JsonObject tables;
         QSqlDatabase db = forms().DataModule1->ADOConnection1->database();
-        for (const auto& t : store::tables()) {
+        QList<store::TableDef> all = store::tables();
+        all += store::historyTables();
+        for (const auto& t : all) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store::quoted(t.name))))
                 fail(QStringLiteral("não foi possível ler %1").arg(t.name));

@@ -1,0 +1,290 @@
+#include "History.h"
+
+#include "common/NumberText.h"
+#include "output/DataPackage.h"
+#include "results/Statistics.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace korva::history {
+
+namespace {
+
+// A stored whole number equal to the one the calculation writes (an empty column never is).
+bool storedAs(const QVariant& stored, long long expected) {
+    return !stored.isNull() && stored.toLongLong() == expected;
+}
+
+bool storedAs(const QVariant& stored, double expected) {
+    return !stored.isNull() && stored.toDouble() == expected;
+}
+
+// A number text as the value its floating column stores; an empty text stores nothing.
+QVariant floatingOf(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    return QVariant(static_cast<double>(num::parseFloat(text)));
+}
+
+QVariant wholeOf(long long value) {
+    return QVariant(static_cast<qlonglong>(value));
+}
+
+// An empty text is stored as nothing.
+bool blank(const QVariant& v) {
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (blank(a) || blank(b))
+        return blank(a) && blank(b);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+// Columns of a Historico row that identify it rather than hold its figures.
+constexpr int kNumberColumn = 0;
+constexpr int kDateColumn = 6;
+
+} // namespace
+
+bool Identification::sameSurvey(const Identification& other) const {
+    return code == other.code && year.trimmed() == other.year.trimmed() &&
+           period.trimmed() == other.period.trimmed();
+}
+
+QString Identification::place() const {
+    return municipality + QStringLiteral(" - ") + state;
+}
+
+QVariant StoredIndex::column(const char* name) const {
+    for (size_t i = 0; i < kCalculatedIndexColumns.size(); ++i)
+        if (qstrcmp(kCalculatedIndexColumns[i], name) == 0)
+            return calculated[i];
+    return {};
+}
+
+// ---- Whether the stored results are current
+
+bool calculationIsCurrent(const StoredResults& stored) {
+    if (!stored.totals)
+        return false;
+    // Pass 1: every stratum completed, and the sums.
+    results::ConsolidatedTotals sums;
+    for (const StoredStratum& s : stored.consolidado) {
+        const results::StratumCompletion done = results::completeStratum(s.counts);
+        if (!storedAs(s.aegTotal, done.aegTotal) || !storedAs(s.albTotal, done.albTotal) ||
+            !storedAs(s.containerTotal, done.containerTotal) || s.critica.isNull() ||
+            s.critica.toString() != done.critica)
+            return false;
+        sums.add(s.counts, done);
+    }
+    const StoredTotals& t = *stored.totals;
+    if (!storedAs(t.strata, static_cast<long long>(stored.consolidado.size())) ||
+        !storedAs(t.programmed, sums.programmed) || !storedAs(t.inspected, sums.inspected) ||
+        !storedAs(t.containerTotal, sums.containerTotal))
+        return false;
+    for (int i = 0; i < results::kContainerTypes; ++i)
+        if (!storedAs(t.containers[i], sums.containers[i]))
+            return false;
+    if (stored.consolidado.isEmpty())
+        return true; // the calculation writes nothing else then
+
+    // Pass 2: the Indices row of each stratum, paired by its number as the calculation pairs them.
+    QHash<QString, QList<int>> rowsOfStratum;
+    for (int row = 0; row < stored.indices.size(); ++row)
+        rowsOfStratum[stored.indices[row].key].append(row);
+    for (const StoredStratum& s : stored.consolidado) {
+        QList<int>& free = rowsOfStratum[s.key];
+        if (free.isEmpty())
+            return false; // the calculation would add the stratum's row
+        const StoredIndex& row = stored.indices[free.takeFirst()];
+        const results::StratumIndices x = results::stratumIndices(s.counts);
+        if (!storedAs(row.calculated[0], s.counts.inspected))
+            return false;
+        const double expected[] = {x.aegTB,    x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,
+                                   x.iipAlb,   x.ibAeg,     x.ibAlb,    x.types[0],  x.types[1], x.types[2],
+                                   x.types[3], x.types[4],  x.types[5], x.types[6]};
+        for (size_t i = 0; i < std::size(expected); ++i)
+            if (!storedAs(row.calculated[i + 1], expected[i]))
+                return false;
+    }
+    if (!stored.shares)
+        return false;
+    return *stored.shares == results::containerShareTexts(sums);
+}
+
+// ---- The figures kept
+
+Summary summarize(const StoredResults& stored) {
+    Summary out;
+    // The municipal indices rest on the completed counts of every stratum and the totals row.
+    results::StatisticsInput input;
+    for (const StoredStratum& s : stored.consolidado) {
+        input.positiveBuildings += s.aegTotal.toLongLong();
+        input.positiveContainers += s.containerTotal.toLongLong();
+    }
+    if (stored.totals) {
+        input.inspected = stored.totals->inspected.toLongLong();
+        out.programmed = stored.totals->programmed.toLongLong();
+        for (int i = 0; i < results::kContainerTypes; ++i)
+            out.containers[i] = stored.totals->containers[i].toLongLong();
+        out.containerTotal = stored.totals->containerTotal.toLongLong();
+    }
+    out.inspected = input.inspected;
+
+    // The classes of the house index over every stratum; a stratum without an index is in none.
+    output::PackageFigures figures;
+    for (const StoredIndex& row : stored.indices) {
+        const QVariant iip = row.column("IIPaeg");
+        input.iip.append(iip.toDouble());
+        input.ib.append(row.column("IBaeg").toDouble());
+        if (iip.isNull())
+            continue;
+        if (const auto risk = results::riskClass(iip.toDouble()))
+            ++figures.classCounts[static_cast<size_t>(*risk)];
+    }
+    figures.strata = static_cast<int>(stored.indices.size());
+    figures.positiveBuildings = input.positiveBuildings;
+    figures.positiveContainers = input.positiveContainers;
+    figures.inspected = input.inspected;
+
+    const results::Statistics statistics = results::computeStatistics(input);
+    const output::PackageRecord record = output::packageRecord(figures);
+    out.strata = figures.strata;
+    out.iip = statistics.iipMunicipal;
+    out.ib = statistics.ibMunicipal;
+    out.situation = statistics.risk ? results::riskCaption(*statistics.risk) : QString();
+    out.classCounts = record.classCounts;
+    out.classShares = record.classShares;
+    if (stored.shares)
+        out.containerShares = *stored.shares;
+    return out;
+}
+
+QList<StratumRow> strataRows(const StoredResults& stored) {
+    QList<StratumRow> out;
+    out.reserve(stored.indices.size());
+    for (const StoredIndex& row : stored.indices) {
+        StratumRow s;
+        s.stratum = row.stratum.toLongLong();
+        s.programmed = row.programmed.toLongLong();
+        s.inspected = row.column("ImoveisInspecionados").toLongLong();
+        s.iipAeg = row.column("IIPaeg").toDouble();
+        s.ibAeg = row.column("IBaeg").toDouble();
+        s.iipAlb = row.column("IIPalb").toDouble();
+        s.ibAlb = row.column("IBalb").toDouble();
+        out.append(s);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const StratumRow& a, const StratumRow& b) { return a.stratum < b.stratum; });
+    return out;
+}
+
+Preparation prepareArchive(const StoredResults& stored) {
+    Preparation out;
+    out.calculated = stored.totals.has_value() && !stored.consolidado.isEmpty();
+    if (!stored.totals) {
+        out.refusal = QStringLiteral("Os resultados deste levantamento ainda não foram calculados: pressione "
+                                     "\"Cálculo\" na aba \"Consolidado\" antes de arquivá-lo.");
+        return out;
+    }
+    if (stored.consolidado.isEmpty()) {
+        out.refusal =
+            QStringLiteral("O levantamento atual não tem estratos: não há resultados para arquivar.");
+        return out;
+    }
+    if (!stored.id) {
+        out.refusal =
+            stored.incompleteRegistration
+                ? QStringLiteral("O cadastro do município está incompleto (falta o nome ou o código "
+                                 "do município): complete-o em \"Editar Cadastro\" antes de arquivar "
+                                 "o levantamento.")
+                : QStringLiteral("Não há município cadastrado: o levantamento não pode ser arquivado.");
+        return out;
+    }
+    if (!calculationIsCurrent(stored)) {
+        out.refusal =
+            QStringLiteral("Os dados do consolidado mudaram depois do último cálculo: pressione "
+                           "\"Cálculo\" na aba \"Consolidado\" antes de arquivar, para que o histórico "
+                           "guarde os resultados dos dados atuais.");
+        return out;
+    }
+    out.archive = Archive{*stored.id, summarize(stored), strataRows(stored)};
+    return out;
+}
+
+// ---- Rows
+
+QList<QVariant> historicoRow(const Archive& archive, long long number, const QString& date) {
+    const Summary& s = archive.summary;
+    QList<QVariant> row{wholeOf(number),
+                        wholeOf(archive.id.code),
+                        archive.id.municipality,
+                        archive.id.state,
+                        archive.id.year,
+                        archive.id.period,
+                        date,
+                        wholeOf(s.strata),
+                        wholeOf(s.programmed),
+                        wholeOf(s.inspected),
+                        floatingOf(s.iip),
+                        floatingOf(s.ib),
+                        s.situation};
+    for (size_t k = 0; k < 3; ++k) {
+        row << wholeOf(s.classCounts[k].toLongLong());
+        row << floatingOf(s.classShares[k]);
+    }
+    for (long long n : s.containers)
+        row << wholeOf(n);
+    row << wholeOf(s.containerTotal);
+    for (const QString& share : s.containerShares)
+        row << floatingOf(share);
+    return row;
+}
+
+QList<QVariant> estratoRow(const StratumRow& s, long long number) {
+    return {wholeOf(number),    wholeOf(s.stratum), wholeOf(s.programmed), wholeOf(s.inspected),
+            QVariant(s.iipAeg), QVariant(s.ibAeg),  QVariant(s.iipAlb),    QVariant(s.ibAlb)};
+}
+
+bool sameFigures(const QList<QVariant>& historico, const QList<QList<QVariant>>& estratos,
+                 const Archive& archive) {
+    const QList<QVariant> now = historicoRow(archive, 0, QString());
+    if (historico.size() != now.size() || estratos.size() != archive.strata.size())
+        return false;
+    for (qsizetype c = 0; c < now.size(); ++c)
+        if (c != kNumberColumn && c != kDateColumn && !sameValue(historico[c], now[c]))
+            return false;
+    for (qsizetype r = 0; r < estratos.size(); ++r) {
+        const QList<QVariant> row = estratoRow(archive.strata[r], 0);
+        if (estratos[r].size() != row.size())
+            return false;
+        for (qsizetype c = 1; c < row.size(); ++c)
+            if (!sameValue(estratos[r][c], row[c]))
+                return false;
+    }
+    return true;
+}
+
+QStringList surveyLabels(const QList<std::pair<QString, QString>>& periodsAndYears) {
+    QStringList out;
+    for (const auto& [periodText, yearText] : periodsAndYears) {
+        const QString period = periodText.simplified();
+        const QString year = yearText.simplified();
+        QString label = period.isEmpty()                          ? year
+                        : year.isEmpty() || period.contains(year) ? period
+                                                                  : period + QLatin1Char(' ') + year;
+        if (label.isEmpty())
+            label = QStringLiteral("?");
+        const QString base = label;
+        for (int n = 2; out.contains(label); ++n)
+            label = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        out << label;
+    }
+    return out;
+}
+
+} // namespace korva::history
