@@ -407,6 +407,8 @@ private slots:
         QCOMPARE(sheetRow(cells, 9), QStringLiteral("Estrato Imóveis      Indicadores"));
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Rio de Janeiro-RJ.xlsx")});
+        // Readable by others, as any new file of the user's.
+        QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadOther);
     }
 
     // A workbook that cannot be put in place is an error, and nothing half-written is left; a

@@ -218,6 +218,10 @@ void writeIndexSheet(const QString& path, const IndexSheet& sheet) {
     fill(book, sheet);
     book.close();
 
+    // As any new file of the user's (the temporary file was made private).
+    QFile::setPermissions(partialPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(partialPath.toStdU16String()),
                             std::filesystem::path(path.toStdU16String()), error);
