@@ -1,5 +1,6 @@
 #include "HistoryWorkbook.h"
 
+#include "common/FileWriting.h"
 #include "common/KorvaError.h"
 #include "results/Consolidation.h"
 
@@ -7,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <xlsxwriter.h>
 
@@ -172,55 +171,41 @@ private:
 } // namespace
 
 void writeHistoryWorkbook(const QString& path, const HistoryBook& book) {
-    const QFileInfo target(path);
-    auto fail = [&path](const QString& reason) {
-        throw KorvaError(QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
-                             .arg(QDir::toNativeSeparators(path), reason));
+    auto reason = [&path](const QString& why) {
+        return QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
+            .arg(QDir::toNativeSeparators(path), why);
     };
-    // A name of our own beside the target: the workbook appears under its name only when complete.
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temp.open())
-        fail(temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
-
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(tempPath).constData());
-    if (!workbook)
-        fail(QStringLiteral("a planilha não pôde ser criada"));
-    lxw_error status = LXW_NO_ERROR;
-    {
-        Sheet surveys(workbook, "Levantamentos", status);
-        surveys.fill(kSurveyColumns, book.surveys,
-                     [](const QList<QVariant>& row, int source) { return row.value(source); });
-        // Each stratum under the identification of its survey.
-        QHash<qlonglong, const QList<QVariant>*> surveyOf;
-        for (const QList<QVariant>& s : book.surveys)
-            surveyOf.insert(s.value(0).toLongLong(), &s);
-        Sheet strata(workbook, "Estratos", status);
-        strata.fill(kStratumColumns, book.strata, [&surveyOf](const QList<QVariant>& row, int source) {
-            if (source >= 0)
-                return row.value(source);
-            const QList<QVariant>* survey = surveyOf.value(row.value(0).toLongLong(), nullptr);
-            return survey ? survey->value(source - kFromSurvey) : QVariant();
-        });
-    }
-    const lxw_error closed = workbook_close(workbook);
-    if (status == LXW_NO_ERROR)
-        status = closed;
-    if (status != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(status)));
-
-    // As any new file of the user's (the temporary file was made private).
-    QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                        QFileDevice::WriteUser | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
-                            ec);
-    if (ec)
-        fail(QString::fromLocal8Bit(ec.message()));
-    temp.setAutoRemove(false); // renamed: nothing of it is left to remove
+    replaceWhenComplete(
+        path,
+        [&](const QString& tempPath) {
+            lxw_workbook* workbook = workbook_new(QFile::encodeName(tempPath).constData());
+            if (!workbook)
+                throw KorvaError(reason(QStringLiteral("a planilha não pôde ser criada")));
+            lxw_error status = LXW_NO_ERROR;
+            {
+                Sheet surveys(workbook, "Levantamentos", status);
+                surveys.fill(kSurveyColumns, book.surveys,
+                             [](const QList<QVariant>& row, int source) { return row.value(source); });
+                // Each stratum under the identification of its survey.
+                QHash<qlonglong, const QList<QVariant>*> surveyOf;
+                for (const QList<QVariant>& s : book.surveys)
+                    surveyOf.insert(s.value(0).toLongLong(), &s);
+                Sheet strata(workbook, "Estratos", status);
+                strata.fill(
+                    kStratumColumns, book.strata, [&surveyOf](const QList<QVariant>& row, int source) {
+                        if (source >= 0)
+                            return row.value(source);
+                        const QList<QVariant>* survey = surveyOf.value(row.value(0).toLongLong(), nullptr);
+                        return survey ? survey->value(source - kFromSurvey) : QVariant();
+                    });
+            }
+            const lxw_error closed = workbook_close(workbook);
+            if (status == LXW_NO_ERROR)
+                status = closed;
+            if (status != LXW_NO_ERROR)
+                throw KorvaError(reason(QString::fromUtf8(lxw_strerror(status))));
+        },
+        reason);
 }
 
 } // namespace korva::history

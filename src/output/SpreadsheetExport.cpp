@@ -2,14 +2,13 @@
 
 #include "Documents.h"
 #include "common/Dialogs.h"
+#include "common/FileWriting.h"
 #include "common/KorvaError.h"
 #include "store/Cursor.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace korva::output {
@@ -207,27 +206,17 @@ const QStringList& indexSheetColumns() {
 }
 
 void writeIndexSheet(const QString& path, const IndexSheet& sheet) {
-    const QFileInfo target(path);
-    QTemporaryFile partial(target.absoluteDir().filePath(QStringLiteral(".korva-planilha-XXXXXX.xlsx")));
-    if (!partial.open())
-        failed(path, partial.errorString());
-    const QString partialPath = partial.fileName();
-    partial.close();
-
-    Workbook book(partialPath, path);
-    fill(book, sheet);
-    book.close();
-
-    // As any new file of the user's (the temporary file was made private).
-    QFile::setPermissions(partialPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(partialPath.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
-    if (error)
-        failed(path, QString::fromLocal8Bit(error.message().c_str()));
-    partial.setAutoRemove(false);
+    replaceWhenComplete(
+        path,
+        [&](const QString& partialPath) {
+            Workbook book(partialPath, path);
+            fill(book, sheet);
+            book.close();
+        },
+        [&path](const QString& reason) {
+            return QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(path), reason);
+        });
 }
 
 QList<QList<QVariant>> indexSheetRows(store::Cursor& view) {

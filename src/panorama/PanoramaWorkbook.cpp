@@ -1,13 +1,12 @@
 #include "PanoramaWorkbook.h"
 
+#include "common/FileWriting.h"
 #include "common/KorvaError.h"
 #include "results/Consolidation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <filesystem>
 #include <xlsxwriter.h>
 
 namespace korva::panorama {
@@ -191,41 +190,26 @@ void fillProblems(lxw_workbook* book, const Cycle& cycle, lxw_error& status) {
 } // namespace
 
 void writeWorkbook(const QString& path, const Cycle& cycle) {
-    const QFileInfo target(path);
-    auto fail = [&path](const QString& reason) {
-        throw KorvaError(QStringLiteral("Não foi possível gravar '%1': %2").arg(path, reason));
+    auto reason = [&path](const QString& why) {
+        return QStringLiteral("Não foi possível gravar '%1': %2").arg(path, why);
     };
-    // A name of our own beside the target: the workbook appears under its name only when complete.
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temp.open())
-        fail(temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
-
-    lxw_workbook* book = workbook_new(QFile::encodeName(tempPath).constData());
-    if (!book)
-        fail(QStringLiteral("a planilha não pôde ser criada"));
-    lxw_error status = LXW_NO_ERROR;
-    fillMunicipalities(book, cycle, status);
-    fillStates(book, cycle, status);
-    fillProblems(book, cycle, status);
-    const lxw_error closed = workbook_close(book);
-    if (status == LXW_NO_ERROR)
-        status = closed;
-    if (status != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(status)));
-
-    // As any new file of the user's (the temporary file was made private).
-    QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                        QFileDevice::WriteUser | QFileDevice::ReadGroup |
-                                        QFileDevice::ReadOther);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()),
-                            ec);
-    if (ec)
-        fail(QString::fromLocal8Bit(ec.message()));
-    temp.setAutoRemove(false); // renamed: nothing of it is left to remove
+    replaceWhenComplete(
+        path,
+        [&](const QString& tempPath) {
+            lxw_workbook* book = workbook_new(QFile::encodeName(tempPath).constData());
+            if (!book)
+                throw KorvaError(reason(QStringLiteral("a planilha não pôde ser criada")));
+            lxw_error status = LXW_NO_ERROR;
+            fillMunicipalities(book, cycle, status);
+            fillStates(book, cycle, status);
+            fillProblems(book, cycle, status);
+            const lxw_error closed = workbook_close(book);
+            if (status == LXW_NO_ERROR)
+                status = closed;
+            if (status != LXW_NO_ERROR)
+                throw KorvaError(reason(QString::fromUtf8(lxw_strerror(status))));
+        },
+        reason);
 }
 
 } // namespace korva::panorama
