@@ -14,20 +14,10 @@ using namespace korva;
 
 namespace {
 
+using test::addStrata;
+
 const QString kCampinas = QStringLiteral(
     "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
-
-// Strata as the stratum save leaves them: one Consolidado and one Indices row each.
-void addStrata(const QList<std::pair<int, int>>& strata) {
-    for (const auto& [stratum, programmed] : strata) {
-        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-    }
-}
 
 // Typing the field results of one grid row: inspected, the four building counts, the seven
 // container types and the albopictus containers ("-" leaves a cell alone).

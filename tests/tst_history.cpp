@@ -164,37 +164,7 @@ QJsonObject row(const QJsonArray& rows, int i) {
 
 // ---- Reading a workbook back
 
-QByteArray unzipped(const QString& archive, const QString& member) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("unzip")), {QStringLiteral("-p"), archive, member});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
-
-// Every cell of a sheet, "A1" -> its text or number as written.
-QMap<QString, QString> sheetCells(const QString& path, int sheet) {
-    QStringList shared;
-    QXmlStreamReader strings(unzipped(path, QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd())
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("t"))
-            shared << strings.readElementText();
-    QMap<QString, QString> cells;
-    QXmlStreamReader xml(unzipped(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
-    QString ref;
-    QString type;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("c")) {
-            ref = xml.attributes().value(QLatin1String("r")).toString();
-            type = xml.attributes().value(QLatin1String("t")).toString();
-        } else if (xml.name() == QLatin1String("v")) {
-            const QString v = xml.readElementText();
-            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-        }
-    }
-    return cells;
-}
+using test::sheetCells;
 
 } // namespace
 

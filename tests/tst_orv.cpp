@@ -20,19 +20,11 @@ using namespace korva;
 
 namespace {
 
+using test::addStrata;
+using test::sheetCells;
+
 const QString kSaoJose = QStringLiteral(
     "INSERT INTO Cadastro VALUES (3549904, 'São José dos Campos', 'SP', 250000, 'Março de 2012', '2012')");
-
-void addStrata(const QList<std::pair<int, int>>& strata) {
-    for (const auto& [stratum, programmed] : strata) {
-        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-    }
-}
 
 // Index rows as a calculation leaves them: stratum and house index (other columns as given).
 void addIndices(const QList<std::pair<int, QString>>& rows) {
@@ -93,38 +85,6 @@ QStringList orvBoxes(const test::ReplayRun& r) {
 }
 
 // ---- Reading a workbook back
-
-QByteArray unzipped(const QString& archive, const QString& member) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("unzip")), {QStringLiteral("-p"), archive, member});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
-}
-
-// Every cell of the first sheet, "A1" -> its text or number as written.
-QMap<QString, QString> sheetCells(const QString& path) {
-    QStringList shared;
-    QXmlStreamReader strings(unzipped(path, QStringLiteral("xl/sharedStrings.xml")));
-    while (!strings.atEnd())
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("t"))
-            shared << strings.readElementText();
-    QMap<QString, QString> cells;
-    QXmlStreamReader sheet(unzipped(path, QStringLiteral("xl/worksheets/sheet1.xml")));
-    QString ref;
-    QString type;
-    while (!sheet.atEnd()) {
-        if (sheet.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            ref = sheet.attributes().value(QLatin1String("r")).toString();
-            type = sheet.attributes().value(QLatin1String("t")).toString();
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString v = sheet.readElementText();
-            cells[ref] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
-        }
-    }
-    return cells;
-}
 
 // Columns A to S of one row, blank for a cell without a value.
 QString sheetRow(const QMap<QString, QString>& cells, int row) {
