@@ -4,6 +4,7 @@
 
 #include "common/KorvaError.h"
 #include "common/NumberText.h"
+#include "fixture/Fixture.h"
 #include "fixture/Packages.h"
 #include "panorama/Panorama.h"
 #include "panorama/PanoramaWorkbook.h"
@@ -68,6 +69,7 @@ struct CommandRun {
 
 CommandRun panoramaCommand(const QStringList& args) {
     QProcess p;
+    p.setProcessEnvironment(test::usersEnvironment());
     p.start(QStringLiteral(KORVA_PANORAMA), args);
     p.waitForFinished(60000);
     CommandRun run;
@@ -90,7 +92,11 @@ QString workbookPart(const QString& workbook, const QString& part) {
 class TestPanorama : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { num::setDecimalSeparator(QLatin1Char(',')); }
+    void initTestCase() {
+        // In the users' locale, the C library's too: the workbook's numbers must not follow it.
+        test::useUsersLocale();
+        num::setDecimalSeparator(QLatin1Char(','));
+    }
 
     // ---- One package
 
@@ -403,6 +409,8 @@ private slots:
                               "Recusado", "o arquivo termina na linha 2; o pacote tem 28 linhas"})
             QVERIFY2(strings.contains(QString::fromUtf8(s)), s);
         // Numbers are numbers: the code, IIP 3.3 and the positive containers of type B.
+        for (int s = 1; s <= 3; ++s)
+            test::sheetCells(path, s); // every number one that a spreadsheet program reads
         const QString sheet = workbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         for (const char* cell : {"<c r=\"A2\"", "<v>3509502</v>", "<v>3.3</v>", "<v>6</v>"})
             QVERIFY2(sheet.contains(QLatin1String(cell)), cell);
@@ -444,6 +452,10 @@ private slots:
         QVERIFY(run.out.contains(QStringLiteral("\nSP: 1 município;")));
         QVERIFY(QFile(csv).size() > 0 && QFile(xlsx).size() > 0);
         QCOMPARE(QDir(in).entryList(QDir::Files), QStringList{"campinas.korva"}); // nothing written there
+        // The numbers of every sheet are numbers, in the users' locale too.
+        for (int sheet = 1; sheet <= 3; ++sheet)
+            test::sheetCells(xlsx, sheet);
+        QCOMPARE(test::sheetCells(xlsx).value(QStringLiteral("E2")), QStringLiteral("3.3"));
 
         // A damaged and a superseded file: status 1, one line each, the outputs still hold the good row.
         test::SurveyFigures older = campinas();

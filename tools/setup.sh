@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korva needs that are missing (zlib1g-dev because libxlsxwriter links
-# zlib; unzip and poppler-utils let tests open the .odt documents and read the PDFs' texts), then
-# configures and builds it in build/.
+# zlib; unzip and poppler-utils let tests open the .odt documents and read the PDFs' texts),
+# generates the Brazilian Portuguese locale, then configures and builds it in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake make g++ pkg-config clang-format qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libsqlite3-dev libxlsxwriter-dev zlib1g-dev qt6-translations-l10n fonts-liberation fonts-dejavu-core
-          xvfb xauth unzip poppler-utils)
+          xvfb xauth unzip poppler-utils locales)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -17,6 +17,15 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The users' locale: the program and its tests run under Brazilian Portuguese (decimal comma).
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo sed -i 's/^# *\(pt_BR.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'pt_BR.UTF-8 UTF-8' /etc/locale.gen || echo 'pt_BR.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+    $sudo locale-gen >/dev/null
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
