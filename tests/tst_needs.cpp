@@ -279,8 +279,12 @@ private slots:
         QTest::newRow("no hours: the boxes before keep their texts")
             << QStringList{"2000", "30", "3", "", "5", "16"}
             << "10 _ _ _ _ _ !'' não é um valor numérico válido";
+        QTest::newRow("the tubes collected each day need two technicians")
+            << QStringList{"2000", "30", "3", "8", "13", "20"} << "10 80 0,19 2 520 1300";
+        QTest::newRow("the tubes collected each day, a whole number of technicians")
+            << QStringList{"2000", "30", "3", "8", "13", "32"} << "10 80 0,19 2 832 2080";
         QTest::newRow("no workers") << QStringList{"2000", "30", "3", "8", "5", ""}
-                                    << "10 80 0,50 1 _ _ !'' não é um valor numérico válido";
+                                    << "10 80 0,50 _ _ _ !'' não é um valor numérico válido";
         QTest::newRow("no larvae per tube") << QStringList{"2000", "30", "0", "8", "5", "16"} << "missing";
         QTest::newRow("zero days") << QStringList{"2000", "30", "3", "8", "0", "16"} << "missing";
     }

@@ -3,6 +3,7 @@
 #include "common/KorvaError.h"
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva::needs {
@@ -49,8 +50,10 @@ void computeDaysForStaff(const QString& sum, const QString& yield, const QString
     out.supervisors = fixed(divide(parseFloat(workers), 10), 0);
 }
 
-QString techniciansFor(const QString& workingValue) {
-    const long double count = std::ceil(parseFloat(workingValue));
+QString techniciansFor(const QString& workingValue, long double workers, long double tubesPerDay) {
+    const long double forTheSample = std::ceil(parseFloat(workingValue));
+    const long double forEachDay = std::ceil(divide(5 * workers, tubesPerDay));
+    const long double count = std::max(forTheSample, forEachDay);
     return fixed(count < 1 ? 1 : count, 0);
 }
 
@@ -75,9 +78,9 @@ void computeLaboratory(const LaboratoryInput& in, Laboratory& out) {
     if (t == 0) // no tubes examined in a day: no number of technicians examines them all
         throw KorvaError(num::message(num::Message::DivisionByZero));
     out.workingValue = fixed(divide(divide(divide(s, 10), t), d), 2);
-    out.technicians = techniciansFor(*out.workingValue);
-
     const long double v = parseFloat(in.workers);
+    out.technicians = techniciansFor(*out.workingValue, v, t);
+
     out.bulletins = fixed(d * v * 2, 0);
     out.tubes = fixed(d * 5 * v, 0);
 }

@@ -48,7 +48,7 @@ struct Laboratory {
     std::optional<QString> tubesPerHour; // E / M
     std::optional<QString> tubesPerDay;  // T = tubes per hour * H
     std::optional<QString> workingValue; // (S / 10) / T / D, two decimals
-    std::optional<QString> technicians;  // the working value rounded up, at least 1
+    std::optional<QString> technicians;  // see techniciansFor
     std::optional<QString> bulletins;    // D * V * 2
     std::optional<QString> tubes;        // D * 5 * V
 };
@@ -56,9 +56,10 @@ struct Laboratory {
 // formed: it throws the division message.
 void computeLaboratory(const LaboratoryInput& in, Laboratory& out);
 
-// Laboratory technicians from the working value text: a technician examines T tubes a day and the
-// S / 10 tubes must be examined within D days, so the count is the working value rounded up to the
-// next whole number, and at least one.
-QString techniciansFor(const QString& workingValue);
+// Laboratory technicians. A technician examines T tubes a day. The S / 10 tubes of the sample must
+// be examined within the D days (the working value (S / 10) / T / D, rounded up), and the tubes the
+// V field workers bring in each day (five each) must be examined as they come (5·V / T, rounded
+// up): the larger of the two, and at least one.
+QString techniciansFor(const QString& workingValue, long double workers, long double tubesPerDay);
 
 } // namespace korva::needs
