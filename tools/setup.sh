@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korva needs that are missing (zlib1g-dev because libxlsxwriter links
-# zlib; libboost-dev for the t distribution of the intervals; unzip and poppler-utils let tests open the .odt documents and read the PDFs' texts),
-# generates the Brazilian Portuguese locale, then configures and builds it in build/.
+# zlib; libboost-dev for the t distribution of the intervals; unzip and poppler-utils let tests
+# open the .odt documents and read the PDFs' texts), generates the Brazilian Portuguese locale,
+# then configures and builds it in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
