@@ -354,6 +354,42 @@ private slots:
                                       QStringLiteral("Março 2013 (2)"), QStringLiteral("?")}));
     }
 
+    // The trend's values stay inside the plot area, clear of the axes' labels and of each other:
+    // the house index below its point and the Breteau index above, unless there is no room there.
+    void valueLabelsKeepOffTheAxesAndEachOther_data() {
+        QTest::addColumn<double>("iip"); // the points' heights above the bottom of the plot area
+        QTest::addColumn<double>("ib");
+        QTest::addColumn<QString>("sides"); // where each label lies against its point
+        QTest::newRow("apart") << 80.0 << 160.0 << "below above";
+        QTest::newRow("house index at zero") << 0.0 << 120.0 << "above above";
+        QTest::newRow("both at zero: one above the other") << 0.0 << 0.0 << "above above";
+        QTest::newRow("both close to zero") << 8.0 << 11.0 << "above above";
+        QTest::newRow("Breteau index at the top") << 80.0 << 200.0 << "below below";
+    }
+    void valueLabelsKeepOffTheAxesAndEachOther() {
+        QFETCH(double, iip);
+        QFETCH(double, ib);
+        QFETCH(QString, sides);
+        const QRectF plot(40, 20, 600, 200);
+        const QSizeF size(24, 13);
+        // Each at the plot's left edge, where a label centred on its point would leave the plot.
+        const QList<history::ValueLabel> labels{{QPointF(40, plot.bottom() - iip), size, false},
+                                                {QPointF(40, plot.bottom() - ib), size, true}};
+        const QList<QPointF> at = history::placeValueLabels(labels, plot);
+        QCOMPARE(at.size(), 2);
+        QStringList found;
+        QList<QRectF> boxes;
+        for (int i = 0; i < 2; ++i) {
+            const QRectF box(at[i], size);
+            QVERIFY2(plot.contains(box), qPrintable(QStringLiteral("label %1 leaves the plot area").arg(i)));
+            found << (box.bottom() <= labels[i].point.y() ? QStringLiteral("above")
+                                                          : QStringLiteral("below"));
+            boxes << box;
+        }
+        QVERIFY(!boxes[0].intersects(boxes[1]));
+        QCOMPARE(found.join(QLatin1Char(' ')), sides);
+    }
+
     // ---- The store
 
     // A database made before the history gets its two tables and their index when it opens, in
