@@ -244,11 +244,6 @@ bool invisibleMark(char16_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-// A byte of a file name that is not text (see decodeFileName).
-bool escapedByte(char16_t c) {
-    return c >= 0xDC80 && c <= 0xDCFF;
-}
-
 double linearLight(int channel) {
     const double c = channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -306,8 +301,8 @@ QString escapedText(const QString& text, bool shell) {
             out += QLatin1String("\\t");
         } else if (c < 0x20 || c == 0x7F) {
             out += QLatin1String("\\x") + hex(c, 2);
-        } else if (escapedByte(c)) {
-            out += QLatin1String("\\x") + hex(c - 0xDC00, 2);
+        } else if (isEscapedByte(c)) {
+            out += QLatin1String("\\x") + hex(c - kEscapedByteBase, 2);
         } else if ((c >= 0x80 && c < 0xA0) || invisibleMark(c) || QChar::isSurrogate(c)) {
             out += QLatin1String("\\u") + hex(c, 4);
         } else if (shell && (c == '\\' || c == '\'')) {

@@ -58,7 +58,6 @@ struct PackageReading {
 // A package is refused when it is not one as the program writes it, and also when no stratum is in
 // any class: the survey had no strata, or their results were never calculated, and its IIP of 0
 // would count the municipality as low risk.
-
 PackageReading readPackage(QByteArrayView bytes);
 // The reason a file larger than a package can be is refused (also before it is read).
 QString tooLargeReason(qint64 size);
@@ -73,6 +72,13 @@ const Municipality* findMunicipality(int code);
 
 // Windows-1252 bytes as text; the five bytes the code page leaves undefined give U+FFFD.
 QString decode1252(QByteArrayView bytes);
+
+// A byte of a file name that is not text, as decodeFileName keeps it: U+DC80 to U+DCFF, the byte
+// added to kEscapedByteBase.
+inline constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr bool isEscapedByte(char16_t c) {
+    return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF;
+}
 
 // A text kept on one line of a message and told apart from any other: each control character (line
 // breaks among them), each invisible mark that turns the direction of text or breaks a line, and

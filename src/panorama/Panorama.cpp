@@ -44,12 +44,6 @@ fs::path toPath(const QString& text) {
 #endif
 }
 
-// A byte of a file name that is not text, kept as a code point no text holds.
-constexpr char16_t kEscapedByte = 0xDC00;
-bool isEscapedByte(char16_t c) {
-    return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF;
-}
-
 // A path that a message can show as it is.
 bool plainPath(const QString& shown) {
     return !needsEscapes(shown) && !shown.startsWith(QLatin1String("$'"));
@@ -388,7 +382,7 @@ QString decodeFileName(QByteArrayView native) {
         }
         valid = valid && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
         if (!valid) {
-            text += QChar(static_cast<char16_t>(kEscapedByte + lead));
+            text += QChar(static_cast<char16_t>(kEscapedByteBase + lead));
             ++i;
             continue;
         }
@@ -415,7 +409,7 @@ QByteArray encodeFileName(const QString& name) {
             bytes += QStringView(name).sliced(i, 2).toUtf8();
             ++i;
         } else if (isEscapedByte(c)) {
-            bytes += static_cast<char>(c - kEscapedByte);
+            bytes += static_cast<char>(c - kEscapedByteBase);
         } else {
             bytes += QStringView(name).sliced(i, 1).toUtf8();
         }
