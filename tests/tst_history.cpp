@@ -11,6 +11,7 @@
 #include "history/History.h"
 #include "history/HistoryStore.h"
 #include "output/DataPackage.h"
+#include "panorama/Package.h"
 #include "results/Statistics.h"
 #include "store/Connection.h"
 #include "store/DataModule.h"
@@ -162,9 +163,65 @@ QJsonObject row(const QJsonArray& rows, int i) {
     return rows.at(i).toObject();
 }
 
+// The size of a PNG picture, from its header (an empty size when the file is none).
+QSize pngSize(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = f.read(24);
+    if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n"))
+        return {};
+    auto number = [&head](int at) {
+        return int(quint8(head[at])) << 24 | int(quint8(head[at + 1])) << 16 |
+               int(quint8(head[at + 2])) << 8 | int(quint8(head[at + 3]));
+    };
+    return QSize(number(16), number(20));
+}
+
 // ---- Reading a workbook back
 
 using test::sheetCells;
+
+// The fill and the text colour of each cell format of a workbook that has a fill.
+QList<std::pair<results::Rgb, results::Rgb>> colouredCells(const QString& workbook) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("xl/styles.xml")});
+    unzip.waitForFinished(30000);
+    QXmlStreamReader xml(unzip.readAllStandardOutput());
+    auto rgbOf = [&xml] {
+        const uint v = xml.attributes().value(QLatin1String("rgb")).right(6).toUInt(nullptr, 16);
+        return results::Rgb{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
+    };
+    QList<std::optional<results::Rgb>> fonts;
+    QList<std::optional<results::Rgb>> fills;
+    QList<std::pair<int, int>> formats; // font, fill
+    QString section;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        const bool hasRgb = xml.attributes().hasAttribute(QLatin1String("rgb"));
+        if (name == QLatin1String("fonts") || name == QLatin1String("fills") ||
+            name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            section = name.toString();
+        else if (name == QLatin1String("font"))
+            fonts << std::nullopt;
+        else if (name == QLatin1String("fill"))
+            fills << std::nullopt;
+        else if (name == QLatin1String("color") && section == QLatin1String("fonts") && hasRgb)
+            fonts.last() = rgbOf();
+        else if (name == QLatin1String("fgColor") && section == QLatin1String("fills") && hasRgb)
+            fills.last() = rgbOf();
+        else if (name == QLatin1String("xf") && section == QLatin1String("cellXfs"))
+            formats.append({xml.attributes().value(QLatin1String("fontId")).toInt(),
+                            xml.attributes().value(QLatin1String("fillId")).toInt()});
+    }
+    QList<std::pair<results::Rgb, results::Rgb>> out;
+    for (const auto& [font, fill] : formats)
+        if (fill < fills.size() && fills[fill])
+            out.append({*fills[fill], fonts.value(font).value_or(results::Rgb{0, 0, 0})});
+    return out;
+}
 
 } // namespace
 
@@ -354,6 +411,42 @@ private slots:
                                       QStringLiteral("Março 2013 (2)"), QStringLiteral("?")}));
     }
 
+    // The trend's values stay inside the plot area, clear of the axes' labels and of each other:
+    // the house index below its point and the Breteau index above, unless there is no room there.
+    void valueLabelsKeepOffTheAxesAndEachOther_data() {
+        QTest::addColumn<double>("iip"); // the points' heights above the bottom of the plot area
+        QTest::addColumn<double>("ib");
+        QTest::addColumn<QString>("sides"); // where each label lies against its point
+        QTest::newRow("apart") << 80.0 << 160.0 << "below above";
+        QTest::newRow("house index at zero") << 0.0 << 120.0 << "above above";
+        QTest::newRow("both at zero: one above the other") << 0.0 << 0.0 << "above above";
+        QTest::newRow("both close to zero") << 8.0 << 11.0 << "above above";
+        QTest::newRow("Breteau index at the top") << 80.0 << 200.0 << "below below";
+    }
+    void valueLabelsKeepOffTheAxesAndEachOther() {
+        QFETCH(double, iip);
+        QFETCH(double, ib);
+        QFETCH(QString, sides);
+        const QRectF plot(40, 20, 600, 200);
+        const QSizeF size(24, 13);
+        // Each at the plot's left edge, where a label centred on its point would leave the plot.
+        const QList<history::ValueLabel> labels{{QPointF(40, plot.bottom() - iip), size, false},
+                                                {QPointF(40, plot.bottom() - ib), size, true}};
+        const QList<QPointF> at = history::placeValueLabels(labels, plot);
+        QCOMPARE(at.size(), 2);
+        QStringList found;
+        QList<QRectF> boxes;
+        for (int i = 0; i < 2; ++i) {
+            const QRectF box(at[i], size);
+            QVERIFY2(plot.contains(box), qPrintable(QStringLiteral("label %1 leaves the plot area").arg(i)));
+            found << (box.bottom() <= labels[i].point.y() ? QStringLiteral("above")
+                                                          : QStringLiteral("below"));
+            boxes << box;
+        }
+        QVERIFY(!boxes[0].intersects(boxes[1]));
+        QCOMPARE(found.join(QLatin1Char(' ')), sides);
+    }
+
     // ---- The store
 
     // A database made before the history gets its two tables and their index when it opens, in
@@ -503,7 +596,13 @@ private slots:
             QCOMPARE(r.table(QStringLiteral("Historico")).size(), s + 1);
             QCOMPARE(r.table(QStringLiteral("HistoricoEstratos")).size(), 4 * (s + 1));
         }
-        QVERIFY(QFile::exists(QStringLiteral("historico.png")));
+        // The window opens whole on a 1024×768 screen with a taskbar of 40 pixels, placed as the
+        // program places its windows (its size centred on the work area) with a frame of 8 pixels at
+        // the sides and the bottom and a title bar of 31.
+        const QSize window = pngSize(QStringLiteral("historico.png"));
+        QVERIFY2(window.width() > 0 && window.width() <= 1024 - 2 * 16 &&
+                     window.height() <= 768 - 40 - 2 * 39,
+                 qPrintable(QStringLiteral("%1×%2").arg(window.width()).arg(window.height())));
 
         const QJsonArray historico =
             test::replay(QStringLiteral("dump\n")).table(QStringLiteral("Historico"));
@@ -772,6 +871,12 @@ private slots:
         QCOMPARE(strataSheet.value(QStringLiteral("D7")), QStringLiteral("Maio"));
         QCOMPARE(strataSheet.value(QStringLiteral("H7")), QStringLiteral("3.2"));
         QVERIFY(!strataSheet.contains(QStringLiteral("A8")));
+        // The situation cells in the colours of their classes, their texts readable on them.
+        const auto coloured = colouredCells(book);
+        QCOMPARE(coloured.size(), 3);
+        for (const auto& [fill, text] : coloured)
+            QVERIFY2(panorama::contrastRatio(fill, text) >= 4.5,
+                     qPrintable(QStringLiteral("%1,%2,%3").arg(fill.red).arg(fill.green).arg(fill.blue)));
     }
 };
 

@@ -11,7 +11,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace korva;
@@ -56,6 +58,10 @@ QByteArray joined(const QList<QByteArray>& lines) {
     return lines.join("\r\n") + "\r\n";
 }
 
+const QString kNoStrata = QStringLiteral(
+    "linhas 7, 9 e 11: nenhum estrato nas três classes de risco; o levantamento não tem estratos ou os seus "
+    "resultados não foram calculados: gere o pacote de novo depois do \"Cálculo\"");
+
 QString reasonFor(const QByteArray& bytes) {
     const PackageReading r = readPackage(bytes);
     return r.package ? QStringLiteral("<read>") : r.reason;
@@ -87,6 +93,53 @@ QString workbookPart(const QString& workbook, const QString& part) {
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
+// The fill and the text colour of each cell format of a workbook that has a fill.
+QList<std::pair<results::Rgb, results::Rgb>> colouredCells(const QString& workbook) {
+    QXmlStreamReader xml(workbookPart(workbook, QStringLiteral("xl/styles.xml")));
+    auto rgbOf = [&xml] {
+        const uint v = xml.attributes().value(QLatin1String("rgb")).right(6).toUInt(nullptr, 16);
+        return results::Rgb{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
+    };
+    QList<std::optional<results::Rgb>> fonts;
+    QList<std::optional<results::Rgb>> fills;
+    QList<std::pair<int, int>> formats; // font, fill
+    QString sectionName;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        const bool hasRgb = xml.attributes().hasAttribute(QLatin1String("rgb"));
+        if (name == QLatin1String("fonts") || name == QLatin1String("fills") ||
+            name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            sectionName = name.toString();
+        else if (name == QLatin1String("font"))
+            fonts << std::nullopt;
+        else if (name == QLatin1String("fill"))
+            fills << std::nullopt;
+        else if (name == QLatin1String("color") && sectionName == QLatin1String("fonts") && hasRgb)
+            fonts.last() = rgbOf();
+        else if (name == QLatin1String("fgColor") && sectionName == QLatin1String("fills") && hasRgb)
+            fills.last() = rgbOf();
+        else if (name == QLatin1String("xf") && sectionName == QLatin1String("cellXfs"))
+            formats.append({xml.attributes().value(QLatin1String("fontId")).toInt(),
+                            xml.attributes().value(QLatin1String("fillId")).toInt()});
+    }
+    QList<std::pair<results::Rgb, results::Rgb>> out;
+    for (const auto& [font, fill] : formats)
+        if (fill < fills.size() && fills[fill])
+            out.append({*fills[fill], fonts.value(font).value_or(results::Rgb{0, 0, 0})});
+    return out;
+}
+
+// Runs a shell line (bash), for what only a shell shows: how it reads a quoted name.
+int shell(const QString& line) {
+    QProcess bash;
+    bash.setProcessEnvironment(test::usersEnvironment());
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), line});
+    bash.waitForFinished(30000);
+    return bash.exitStatus() == QProcess::NormalExit ? bash.exitCode() : -1;
+}
+
 } // namespace
 
 class TestPanorama : public QObject {
@@ -103,7 +156,7 @@ private slots:
     void packagesComeBackFieldForField_data() {
         QTest::addColumn<int>("survey");
         QTest::newRow("results by stratum") << 0;
-        QTest::newRow("empty survey: zeros and empty container lines") << 1;
+        QTest::newRow("survey without results: empty container lines") << 1;
         QTest::newRow("accents and the euro sign in Windows-1252") << 2;
         QTest::newRow("two low strata of three, one of four") << 3;
     }
@@ -112,7 +165,7 @@ private slots:
         test::SurveyFigures s = campinas();
         if (survey == 1) {
             s = test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"),
-                             QStringLiteral("3304557"));
+                             QStringLiteral("3304557"), QStringLiteral("0"), QStringLiteral("0"), {1, 0, 0});
         } else if (survey == 2) {
             s.name = QStringLiteral("São José dos Campos");
             s.code = QStringLiteral("3549904");
@@ -179,6 +232,8 @@ private slots:
             << 3 << QByteArray("Campi\x81nas") << "linha 3: o byte 0x81 não existe no Windows-1252";
         QTest::newRow("saved as UTF-8")
             << 27 << QByteArray("Março") << "linha 27: 'Março' está em UTF-8; o pacote é Windows-1252";
+        QTest::newRow("control characters escaped")
+            << 5 << QByteArray("1\r2\x0b") << "linha 5: '1\\r2\\x0b' não é um número";
         QTest::newRow("long text cut in the reason")
             << 5 << QByteArray(60, 'x')
             << "linha 5: '" + QString(40, QLatin1Char('x')) + "…' não é um número";
@@ -212,6 +267,19 @@ private slots:
         for (const auto& [iip, level] : cases)
             QCOMPARE(riskOf(iip), level);
         QCOMPARE(riskText(RiskLevel::Medium), QStringLiteral("Médio Risco"));
+    }
+
+    // The text of a class cell reads on its colour: at least 4.5:1, where white on yellow gave 1.1:1
+    // and white on red 4:1.
+    void classColoursTakeReadableText() {
+        const results::Rgb white{255, 255, 255};
+        const results::Rgb black{0, 0, 0};
+        QCOMPARE(contrastRatio(black, white), 21.0);
+        QVERIFY(contrastRatio(white, results::riskColour(results::Risk::Medium)) < 1.1);
+        for (const results::Risk risk : {results::Risk::Low, results::Risk::Medium, results::Risk::High}) {
+            const results::Rgb fill = results::riskColour(risk);
+            QVERIFY2(contrastRatio(fill, textColourOn(fill)) >= 4.5, qPrintable(results::riskCaption(risk)));
+        }
     }
 
     // ---- A folder of mixed files
@@ -265,8 +333,7 @@ private slots:
                         .arg(QDir(root).relativeFilePath(r.path));
         QCOMPARE(rows, (QStringList{"3303302 Niterói 4.5 RJ/niteroi.korva",
                                     "3549904 São José dos Campos 4.5 SP/sjc-b.KORVA",
-                                    "3509502 Campinas 3.3 SP/campinas.korva",
-                                    "3304557 Rio de Janeiro 0 RJ/Rio de Janeiro-RJ.Korva"}));
+                                    "3509502 Campinas 3.3 SP/campinas.korva"}));
         QStringList problems;
         for (const Problem& p : cycle.problems)
             problems << QDir(root).relativeFilePath(p.path) + " | " + kindText(p.kind) + " | " +
@@ -274,6 +341,7 @@ private slots:
         QCOMPARE(
             problems,
             (QStringList{
+                "RJ/Rio de Janeiro-RJ.Korva | Recusado | " + kNoStrata,
                 "RJ/danificado.korva | Recusado | linha 5: 'x' não é um número",
                 "SP/sjc-a.korva | Substituído | substituído por SP/sjc-b.KORVA",
                 "antigos/campinas-velho.korva | Substituído | substituído por SP/campinas.korva",
@@ -312,6 +380,35 @@ private slots:
         QCOMPARE(cycle.rows.size(), size_t(1));
         QCOMPARE(cycle.problems.size(), size_t(1));
         QCOMPARE(cycle.problems[0].reason, QStringLiteral("pasta não lida: permissão negada"));
+    }
+
+    // A package of a survey without strata (or never calculated) says IIP 0 with no stratum in any
+    // class: listed as a problem, never counted as low risk; an older package of the municipality
+    // counts instead.
+    void surveyWithoutStrataIsAProblem() {
+        const test::SurveyFigures none =
+            test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"), QStringLiteral("3304557"));
+        QCOMPARE(reasonFor(output::packageBytes(test::packageTexts(none))), kNoStrata);
+
+        QTemporaryDir dir;
+        test::writePackage(dir.filePath("ciclo/rio.korva"), none, kMonday);
+        test::writePackage(dir.filePath("ciclo/campinas.korva"), campinas(), kMonday);
+        Cycle cycle = readFolders({dir.filePath("ciclo")});
+        QCOMPARE(cycle.rows.size(), size_t(1));
+        QCOMPARE(summarize(cycle.rows)[0].classes, (std::array<qsizetype, 3>{0, 1, 0}));
+        QCOMPARE(cycle.problems.size(), size_t(1));
+        QCOMPARE(cycle.problems[0].kind, Problem::Kind::Refused);
+        QCOMPARE(cycle.problems[0].path, dir.filePath("ciclo/rio.korva"));
+        QCOMPARE(cycle.problems[0].text(), kNoStrata);
+
+        test::SurveyFigures older = none;
+        older.iip = QStringLiteral("1,5");
+        older.strata = {1, 1, 0};
+        test::writePackage(dir.filePath("ciclo/rio-antigo.korva"), older, kMonday.addDays(-60));
+        cycle = readFolders({dir.filePath("ciclo")});
+        QCOMPARE(cycle.rows.size(), size_t(2));
+        QCOMPARE(cycle.rows[1].path, dir.filePath("ciclo/rio-antigo.korva"));
+        QCOMPARE(cycle.problems.size(), size_t(1));
     }
 
     // ---- Summary
@@ -370,7 +467,8 @@ private slots:
         r.path = QStringLiteral("/dados/ciclo 1/Campinas-SP.korva");
         Row empty;
         empty.package = *readPackage(output::packageBytes(test::packageTexts(test::survey(
-                                         QString(), QStringLiteral("RJ"), QStringLiteral("3304557")))))
+                                         QString(), QStringLiteral("RJ"), QStringLiteral("3304557"),
+                                         QStringLiteral("0"), QStringLiteral("0"), {1, 0, 0}))))
                              .package;
         empty.path = QStringLiteral("rio.korva");
         const QByteArray csv = csvBytes({r, empty});
@@ -383,7 +481,7 @@ private slots:
                 "A1;A2;B;C;D1;D2;E;Arquivo\r\n"
                 "3509502;\"Campinas; \"\"Centro\"\"\";SP;\"Jan\r2024\";3,3;4,1;M\xC3\xA9"
                 "dio Risco;1;1;1;3;0;6;1;0;0;2;/dados/ciclo 1/Campinas-SP.korva\r\n"
-                "3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,0;0,0;Baixo Risco;0;0;0;;;;;;;;rio.korva\r\n"));
+                "3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,0;0,0;Baixo Risco;1;0;0;;;;;;;;rio.korva\r\n"));
     }
 
     // ---- Workbook
@@ -394,8 +492,14 @@ private slots:
         test::writeBytes(dir.filePath("in/quebrado.korva"), "1\r\n26\r\n");
         // A name longer than a cell holds is cut, not a workbook lost.
         test::SurveyFigures longName =
-            test::survey(QString(40000, QLatin1Char('n')), QStringLiteral("RJ"), QStringLiteral("3304557"));
+            test::survey(QString(40000, QLatin1Char('n')), QStringLiteral("RJ"), QStringLiteral("3304557"),
+                         QStringLiteral("4,5"), QStringLiteral("5"), {0, 0, 1});
         test::writePackage(dir.filePath("in/longo.korva"), longName, kMonday);
+        test::writePackage(dir.filePath("in/niteroi.korva"),
+                           test::survey(QStringLiteral("Niterói"), QStringLiteral("RJ"),
+                                        QStringLiteral("3303302"), QStringLiteral("0,5"),
+                                        QStringLiteral("0,5"), {1, 0, 0}),
+                           kMonday);
         const Cycle cycle = readFolders({dir.filePath("in")});
         const QString path = dir.filePath("Panorama.xlsx");
         writeWorkbook(path, cycle);
@@ -414,8 +518,13 @@ private slots:
         const QString sheet = workbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         for (const char* cell : {"<c r=\"A2\"", "<v>3509502</v>", "<v>3.3</v>", "<v>6</v>"})
             QVERIFY2(sheet.contains(QLatin1String(cell)), cell);
-        // The class cell is filled with its colour (yellow).
+        // The class cells are filled with their colours, green, yellow and red, their texts readable.
         QVERIFY(workbookPart(path, QStringLiteral("xl/styles.xml")).contains(QStringLiteral("FFFFFF00")));
+        const auto coloured = colouredCells(path);
+        QCOMPARE(coloured.size(), 3);
+        for (const auto& [fill, text] : coloured)
+            QVERIFY2(contrastRatio(fill, text) >= 4.5,
+                     qPrintable(QStringLiteral("%1,%2,%3").arg(fill.red).arg(fill.green).arg(fill.blue)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Panorama.xlsx"});
     }
 
@@ -431,6 +540,91 @@ private slots:
                      qPrintable(e.message()));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // ---- File names
+
+    // Plain names are shown as they are; a name with a line break, another control character, an
+    // invisible mark or a byte that is not UTF-8 is quoted as a shell reads it.
+    void namesShownOnOneLine_data() {
+        QTest::addColumn<QByteArray>("name"); // as the system holds it
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain, blanks and quotes as they are")
+            << QByteArray("/dados/ciclo 1/Olho d'Água-MG.korva") << "/dados/ciclo 1/Olho d'Água-MG.korva";
+        QTest::newRow("emoji") << QByteArray("/d/\xF0\x9F\xA6\x9F.korva") << "/d/🦟.korva";
+        QTest::newRow("line break") << QByteArray("/d/a\nb.korva") << "$'/d/a\\nb.korva'";
+        QTest::newRow("tab, quote and backslash") << QByteArray("/d/it's\t\\x") << "$'/d/it\\'s\\t\\\\x'";
+        QTest::newRow("other control characters") << QByteArray("/d/\x1B[31m\x7F") << "$'/d/\\x1b[31m\\x7f'";
+        QTest::newRow("Latin-1 byte") << QByteArray("/d/lat\xE9n.korva") << "$'/d/lat\\xe9n.korva'";
+        QTest::newRow("truncated and overlong sequences")
+            << QByteArray("/d/\xC3-\xC0\xAF") << "$'/d/\\xc3-\\xc0\\xaf'";
+        QTest::newRow("a surrogate encoded") << QByteArray("/d/\xED\xA0\x80") << "$'/d/\\xed\\xa0\\x80'";
+        QTest::newRow("a replacement character that is really there")
+            << QByteArray("/d/\xEF\xBF\xBD\xFF") << "$'/d/\uFFFD\\xff'";
+        QTest::newRow("line separator and a direction mark") << QByteArray("/d/a\xE2\x80\xA8"
+                                                                           "b\xE2\x80\xAE")
+                                                             << "$'/d/a\\u2028b\\u202e'";
+        QTest::newRow("a plain name that looks quoted") << QByteArray("$'x'") << "$'$\\'x\\''";
+    }
+    void namesShownOnOneLine() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        const QString text = decodeFileName(name);
+        QCOMPARE(encodeFileName(text), name); // nothing of the name lost
+        QCOMPARE(shownPath(text), shown);
+        // The shell reads the quoted form back as the very name.
+        if (shown.startsWith(QLatin1String("$'"))) {
+            QTemporaryDir dir;
+            const QString out = dir.filePath(QStringLiteral("nome"));
+            QCOMPARE(shell(QStringLiteral("printf %s %1 > %2").arg(shown, out)), 0);
+            QFile read(out);
+            QVERIFY(read.open(QIODevice::ReadOnly));
+            QCOMPARE(read.readAll(), name);
+        }
+    }
+
+    // Files of odd names in a folder: each problem on one line of standard error, naming its file so
+    // that a shell finds it; the workbook names them the same way.
+    void oddFileNamesStayOnOneLineAndNameTheirFile() {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("ciclo"));
+        test::writePackage(root + "/campinas.korva", campinas(), kMonday);
+        test::writeBytes(root + "/Olho d'Água.korva", "x");
+        const QByteArray latin1 = QFile::encodeName(root) + "/lat\xE9n.korva";
+        const QByteArray broken = QFile::encodeName(root) + "/nome\nquebrado.korva";
+        // The temporary folder cannot remove a name that is not UTF-8 itself.
+        const auto remove = qScopeGuard([&] {
+            ::unlink(latin1.constData());
+            ::unlink(broken.constData());
+        });
+        for (const auto& [name, bytes] :
+             {std::pair{latin1, output::packageBytes(test::packageTexts(campinas()))},
+              std::pair{broken, QByteArray("1\r\n26\r\n")}}) {
+            std::FILE* f = std::fopen(name.constData(), "wb");
+            QVERIFY(f);
+            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
+            std::fclose(f);
+        }
+        const QString xlsx = dir.filePath(QStringLiteral("panorama.xlsx"));
+        const CommandRun run = panoramaCommand({QStringLiteral("--xlsx"), xlsx, root});
+        QCOMPARE(run.exit, 1);
+        const QString shownLatin1 = "$'" + root + "/lat\\xe9n.korva'";
+        const QString shownBroken = "$'" + root + "/nome\\nquebrado.korva'";
+        QCOMPARE(
+            run.errors,
+            (QStringList{root + "/Olho d'Água.korva: o arquivo termina na linha 1; o pacote tem 28 linhas",
+                         root + "/campinas.korva: substituído por " + shownLatin1,
+                         shownBroken + ": o arquivo termina na linha 2; o pacote tem 28 linhas"}));
+        for (const QString& shown : {shownLatin1, shownBroken})
+            QCOMPARE(shell(QStringLiteral("test -f ") + shown), 0);
+
+        const Cycle cycle = readFolders({root});
+        QCOMPARE(encodeFileName(cycle.rows.at(0).path), latin1);
+        QCOMPARE(test::sheetCells(xlsx, 1).value(QStringLiteral("R2")), shownLatin1);
+        const QMap<QString, QString> problems = test::sheetCells(xlsx, 3);
+        QCOMPARE(problems.value(QStringLiteral("A3")), root + "/campinas.korva");
+        QCOMPARE(problems.value(QStringLiteral("C3")), "substituído por " + shownLatin1);
+        QCOMPARE(problems.value(QStringLiteral("A4")), shownBroken);
     }
 
     // ---- The command
@@ -487,6 +681,66 @@ private slots:
         run = panoramaCommand({QStringLiteral("--xlsx"), dir.filePath("nenhuma/p.xlsx"), in});
         QCOMPARE(run.exit, 2);
         QVERIFY(run.errors.last().startsWith(QStringLiteral("korva-panorama: Não foi possível gravar")));
+    }
+
+    // An output that cannot be written: what happened and what to do, in Portuguese, never the
+    // system's English.
+    void outputFailuresToldInPortuguese() {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("ciclo"));
+        test::writePackage(in + "/campinas.korva", campinas(), kMonday);
+        const QString missing = dir.filePath(QStringLiteral("nenhuma"));
+        const QString folderNamed = dir.filePath(QStringLiteral("ocupado.csv"));
+        QVERIFY(QDir().mkpath(folderNamed));
+        const QString file = dir.filePath(QStringLiteral("arquivo"));
+        test::writeBytes(file, "x");
+        const QString closed = dir.filePath(QStringLiteral("fechada"));
+        QVERIFY(QDir().mkpath(closed));
+        QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString head = QStringLiteral("korva-panorama: Não foi possível gravar '%1': ");
+        QList<std::pair<QStringList, QString>> cases{
+            {{QStringLiteral("--xlsx"), missing + "/p.xlsx"},
+             head.arg(missing + "/p.xlsx") + "a pasta '" + missing +
+                 "' não existe; crie a pasta ou escolha outra"},
+            {{QStringLiteral("--csv"), missing + "/p.csv"},
+             head.arg(missing + "/p.csv") + "a pasta '" + missing +
+                 "' não existe; crie a pasta ou escolha outra"},
+            {{QStringLiteral("--csv"), folderNamed},
+             head.arg(folderNamed) + "já existe uma pasta com este nome; escolha outro nome para o arquivo"},
+            {{QStringLiteral("--xlsx"), file + "/p.xlsx"},
+             head.arg(file + "/p.xlsx") + "o caminho '" + file +
+                 "' passa por um arquivo onde deveria haver uma pasta; escolha outra pasta"}};
+        if (::geteuid() != 0) // the superuser writes in every folder
+            cases.append({{QStringLiteral("--csv"), closed + "/p.csv"},
+                          head.arg(closed + "/p.csv") + "não há permissão para gravar na pasta '" + closed +
+                              "'; escolha outra pasta ou peça a permissão a quem administra o computador"});
+        for (const auto& [args, line] : cases) {
+            const CommandRun run = panoramaCommand(args + QStringList{in});
+            QCOMPARE(run.exit, 2);
+            QCOMPARE(run.errors.last(), line);
+        }
+        QFile::setPermissions(closed,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // Failures the machine cannot cause here, told the same way; an unknown one keeps the
+        // system's text as a detail.
+        const QString p = QStringLiteral("/dados/p.csv");
+        const QString start = QStringLiteral("Não foi possível gravar '/dados/p.csv': ");
+        const std::pair<std::errc, QString> known[] = {
+            {std::errc::no_space_on_device,
+             "o disco está cheio; libere espaço ou escolha uma pasta em outro disco e tente de novo"},
+            {std::errc::permission_denied,
+             "não há permissão para gravar na pasta '/dados'; escolha outra pasta ou "
+             "peça a permissão a quem administra o computador"},
+            {std::errc::read_only_file_system,
+             "a pasta '/dados' está num disco que só permite leitura; escolha uma pasta em outro disco"},
+            {std::errc::io_error,
+             "o disco falhou ao gravar; verifique o disco (ou o pen drive) e tente de novo"},
+            {std::errc::protocol_error, "o sistema não deixou gravar o arquivo (detalhe: Protocol error); "
+                                        "verifique a pasta e o disco e tente de novo"}};
+        for (const auto& [code, text] : known)
+            QCOMPARE(writeFailure(p, std::make_error_code(code), QStringLiteral("Protocol error")),
+                     start + text);
     }
 };
 

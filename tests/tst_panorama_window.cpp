@@ -31,14 +31,20 @@ namespace {
 
 const QDateTime kMonday(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC);
 
-// Six municipalities of three states, one damaged file.
+// The largest window that opens whole on a 1024×768 screen with a taskbar of 40 pixels, placed as
+// the program places its windows (its size centred on the work area) with a frame of 8 pixels at the
+// sides and the bottom and a title bar of 31.
+const QSize kFits(1024 - 2 * 16, 768 - 40 - 2 * 39);
+
+// Six municipalities of three states; a survey without strata, a damaged file, a name with a
+// line break.
 void writeCycle(const QString& folder) {
     using test::survey;
     const test::SurveyFigures surveys[] = {
         survey("Campinas", "SP", "3509502", "3,3", "4,1", {1, 1, 1}, std::array<int, 7>{3, 0, 6, 1, 0, 0, 2}),
         survey("São José dos Campos", "SP", "3549904", "5", "6,5", {0, 1, 2},
                std::array<int, 7>{0, 1, 4, 0, 0, 0, 0}),
-        survey("Rio de Janeiro", "RJ", "3304557"),
+        survey("Rio de Janeiro", "RJ", "3304557", "0", "0", {1, 0, 0}),
         survey("Niterói", "RJ", "3303302", "0,8", "1", {3, 0, 0}, std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}),
         survey("Acrelândia", "AC", "1200013", "1,2", "1,5", {1, 2, 0},
                std::array<int, 7>{0, 0, 0, 0, 0, 0, 1}),
@@ -47,7 +53,9 @@ void writeCycle(const QString& folder) {
     };
     for (const test::SurveyFigures& s : surveys)
         test::writePackage(folder + QStringLiteral("/%1/%2-%1.korva").arg(s.state, s.name), s, kMonday);
+    test::writePackage(folder + "/RJ/Maricá-RJ.korva", survey("Maricá", "RJ", "3302700"), kMonday);
     test::writeBytes(folder + "/RJ/corrompido.korva", "1\r\n26\r\nCampinas\r\n");
+    test::writeBytes(folder + "/RJ/nome\nquebrado.korva", "");
 }
 
 QStringList column(QAbstractItemModel* model, int c) {
@@ -99,15 +107,32 @@ private slots:
         QCOMPARE(column(grid, 4), (QStringList{"5,0", "3,3", "1,2", "0,8", "0,3", "0,0"}));
         QCOMPARE(w.LabelContador->text(), QStringLiteral("6 de 6 municípios"));
         QCOMPARE(w.ComboBoxUF->count(), 4); // Todas, AC, RJ, SP
-        // The class cell in its colour: red, yellow, green.
+        // The class cell in its colour, red, yellow, green, its text readable on it.
         QCOMPARE(grid->index(0, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
         QCOMPARE(grid->index(1, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
         QCOMPARE(grid->index(5, 6).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
-        QCOMPARE(w.GridProblemas->rowCount(), 1);
-        QCOMPARE(rowOf(w.GridProblemas, 0),
+        for (const int r : {0, 1, 5}) {
+            const QColor fill = grid->index(r, 6).data(Qt::BackgroundRole).value<QColor>();
+            const QColor text = grid->index(r, 6).data(Qt::ForegroundRole).value<QColor>();
+            QVERIFY2(panorama::contrastRatio({fill.red(), fill.green(), fill.blue()},
+                                             {text.red(), text.green(), text.blue()}) >= 4.5,
+                     qPrintable(grid->index(r, 6).data().toString()));
+        }
+        // The survey without strata, the damaged file and the odd name, each on one line.
+        QCOMPARE(w.GridProblemas->rowCount(), 3);
+        QCOMPARE(
+            rowOf(w.GridProblemas, 0),
+            (QStringList{dir.filePath("ciclo/RJ/Maricá-RJ.korva"), "Recusado",
+                         "linhas 7, 9 e 11: nenhum estrato nas três classes de risco; o levantamento não "
+                         "tem estratos ou os seus resultados não foram calculados: gere o pacote de novo "
+                         "depois do \"Cálculo\""}));
+        QCOMPARE(rowOf(w.GridProblemas, 1),
                  (QStringList{dir.filePath("ciclo/RJ/corrompido.korva"), "Recusado",
                               "o arquivo termina na linha 3; o pacote tem 28 linhas"}));
-        QCOMPARE(w.LabelProblemas->text(), QStringLiteral("Arquivos com problemas: 1"));
+        QCOMPARE(rowOf(w.GridProblemas, 2),
+                 (QStringList{"$'" + dir.filePath("ciclo/RJ/nome\\nquebrado.korva'"), "Recusado",
+                              "o arquivo está vazio"}));
+        QCOMPARE(w.LabelProblemas->text(), QStringLiteral("Arquivos com problemas: 3"));
 
         // One state: the counter, the summary and the chart follow the rows in view.
         w.ComboBoxUF->setCurrentText(QStringLiteral("SP"));
@@ -231,7 +256,7 @@ private slots:
             const QString iip = num::general(n % 67 / 10.0L);
             test::writePackage(folder + QStringLiteral("/%1/%2.korva").arg(QString::fromUtf8(f[0])).arg(n),
                                test::survey(QString::fromUtf8(f[1]), QString::fromUtf8(f[0]),
-                                            QString::fromUtf8(f[2]), iip, iip, {n % 3, n % 2, n % 4},
+                                            QString::fromUtf8(f[2]), iip, iip, {n % 3, n % 2, 1 + n % 4},
                                             std::array<int, 7>{n % 5, n % 3, n % 7, 1, 0, n % 2, 0}));
         }
         QCOMPARE(written, 192); // 75 + 15 + 102
@@ -267,6 +292,16 @@ private slots:
         QCOMPARE(r.dialogLines().first(), QStringLiteral("folder|Abrir pasta|") + QDir::homePath());
         QVERIFY(QFileInfo(dir.filePath("nacional.xlsx")).size() > 0);
         QVERIFY(!QImage(shot).isNull());
+        QVERIFY(QImage(shot).width() <= kFits.width() && QImage(shot).height() <= kFits.height());
+    }
+
+    // The window opens whole on a 1024×768 screen, with the room its layout needs.
+    void fitsA1024x768Screen() {
+        TFormPanorama w;
+        w.show();
+        QVERIFY2(w.width() <= kFits.width() && w.height() <= kFits.height(),
+                 qPrintable(QStringLiteral("%1×%2").arg(w.width()).arg(w.height())));
+        QVERIFY(w.minimumSizeHint().width() <= w.width() && w.minimumSizeHint().height() <= w.height());
     }
 
     // The packages of surveys entered through the driver come back field for field. The package is

@@ -287,4 +287,56 @@ QStringList surveyLabels(const QList<std::pair<QString, QString>>& periodsAndYea
     return out;
 }
 
+QList<QPointF> placeValueLabels(const QList<ValueLabel>& labels, const QRectF& plot) {
+    constexpr double kGap = 5;
+    QList<QRectF> placed;
+    placed.reserve(labels.size());
+    auto clear = [&placed](const QRectF& box) {
+        return std::none_of(placed.begin(), placed.end(),
+                            [&box](const QRectF& q) { return q.intersects(box); });
+    };
+    auto inside = [&plot](const QRectF& box) {
+        return box.top() >= plot.top() && box.bottom() <= plot.bottom();
+    };
+    for (const ValueLabel& label : labels) {
+        const double width = label.size.width();
+        const double height = label.size.height();
+        const double left =
+            std::clamp(label.point.x() - width / 2, plot.left(), std::max(plot.left(), plot.right() - width));
+        auto beside = [&](bool above) {
+            return QRectF(left, above ? label.point.y() - kGap - height : label.point.y() + kGap, width,
+                          height);
+        };
+        QRectF box = beside(label.above);
+        if (!inside(box) || !clear(box)) {
+            const QRectF other = beside(!label.above);
+            if (inside(other) && clear(other)) {
+                box = other;
+            } else {
+                // Stacked beyond the labels in the way, on a side that keeps inside the plot area.
+                const bool above = inside(box) ? label.above : !label.above;
+                box = beside(above);
+                for (qsizetype moves = 0; moves <= placed.size() && !clear(box); ++moves)
+                    for (const QRectF& q : placed)
+                        if (q.intersects(box)) {
+                            if (above)
+                                box.moveBottom(q.top() - 1);
+                            else
+                                box.moveTop(q.bottom() + 1);
+                        }
+                if (box.top() < plot.top())
+                    box.moveTop(plot.top());
+                if (box.bottom() > plot.bottom())
+                    box.moveBottom(plot.bottom());
+            }
+        }
+        placed << box;
+    }
+    QList<QPointF> out;
+    out.reserve(placed.size());
+    for (const QRectF& box : placed)
+        out << box.topLeft();
+    return out;
+}
+
 } // namespace korva::history

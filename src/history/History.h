@@ -8,6 +8,8 @@
 #include "results/Consolidation.h"
 
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -155,5 +157,18 @@ bool sameFigures(const QList<QVariant>& historico, const QList<QList<QVariant>>&
 // The name of a survey on the trend chart's axis: the period, with the year when the period does
 // not name it; one name per survey (a repeated name is numbered).
 QStringList surveyLabels(const QList<std::pair<QString, QString>>& periodsAndYears);
+
+// A value written beside its point on the trend chart.
+struct ValueLabel {
+    QPointF point; // the point, in the chart's coordinates
+    QSizeF size;   // the text's size
+    bool above;    // the side of the point it takes when there is room there
+};
+// Where each label goes (its top-left corner), in order, so that no label leaves the plot area (the
+// axes' labels lie outside it) or covers one placed before it: on its own side of the point, a few
+// points away; otherwise on the other side; otherwise on the side that keeps inside the plot area,
+// beyond the labels in the way. Each is centred on its point, moved in to keep within the plot
+// area's width.
+QList<QPointF> placeValueLabels(const QList<ValueLabel>& labels, const QRectF& plot);
 
 } // namespace korva::history

@@ -2,6 +2,7 @@
 
 #include "common/FileWriting.h"
 #include "common/KorvaError.h"
+#include "panorama/Package.h"
 #include "results/Consolidation.h"
 
 #include <QDir>
@@ -104,9 +105,7 @@ public:
             lxw_format* f = workbook_add_format(book);
             format_set_bg_color(f, rgb(colour));
             format_set_pattern(f, LXW_PATTERN_SOLID);
-            // Dark fills take white text.
-            if (colour.red * 299 + colour.green * 587 + colour.blue * 114 < 128000)
-                format_set_font_color(f, LXW_COLOR_WHITE);
+            format_set_font_color(f, rgb(panorama::textColourOn(colour)));
             situations_.insert(results::riskCaption(risk), f);
         }
     }

@@ -11,6 +11,7 @@
 #include "common/NumberText.h"
 #include "output/Documents.h"
 #include "output/ImagePrinting.h"
+#include "panorama/Package.h"
 #include "results/Consolidation.h"
 #include "shell/Forms.h"
 #include "store/DataModule.h"
@@ -75,10 +76,10 @@ QColor colourOf(results::Risk risk) {
     return QColor(c.red, c.green, c.blue);
 }
 
-// Dark fills take white text.
-QColor textOn(const QColor& fill) {
-    const int luma = (fill.red() * 299 + fill.green() * 587 + fill.blue() * 114) / 1000;
-    return luma < 140 ? QColor(Qt::white) : QColor(Qt::black);
+// The class's text: black or white, whichever reads better on its colour.
+QColor textOn(results::Risk risk) {
+    const results::Rgb c = panorama::textColourOn(results::riskColour(risk));
+    return QColor(c.red, c.green, c.blue);
 }
 
 // A situation cell: its class colour behind its caption.
@@ -89,7 +90,7 @@ void paintSituation(QPainter* painter, const QRect& rect, const QString& caption
     const QColor fill = colourOf(*risk);
     painter->save();
     painter->fillRect(rect.adjusted(1, 1, -1, -1), fill);
-    painter->setPen(textOn(fill));
+    painter->setPen(textOn(*risk));
     painter->drawText(rect, Qt::AlignCenter, caption);
     painter->restore();
 }
@@ -159,7 +160,7 @@ struct TFormHistorico::Chart {
 
 TFormHistorico::TFormHistorico() {
     look::setupWindow(this, QStringLiteral("TFormHistorico"), QStringLiteral("Histórico de levantamentos"),
-                      980, 660, look::moneyGreen());
+                      980, 640, look::moneyGreen());
 }
 
 TFormHistorico::~TFormHistorico() = default;
@@ -293,14 +294,15 @@ void TFormHistorico::build() {
         chart_->numbers.append(QList<QGraphicsSimpleTextItem*>());
     }
     // The values beside the points: the Breteau index above its point, the house index (never
-    // higher when the survey passed its plausibility test) below its own, so they do not meet.
+    // higher when the survey passed its plausibility test) below its own, so they do not meet;
+    // where there is no room (an index of 0 at the axis) on the other side or stacked.
     connect(chart, &QChart::plotAreaChanged, this, [this] { placeValues(); });
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(look::tahoma(8));
 
     ChartTendencia = new QChartView(chart, this);
     ChartTendencia->setObjectName(QStringLiteral("ChartTendencia"));
-    ChartTendencia->setGeometry(8, 316, 964, 336);
+    ChartTendencia->setGeometry(8, 316, 964, 316);
     ChartTendencia->setRenderHint(QPainter::Antialiasing);
     ChartTendencia->setFrameStyle(QFrame::Box | QFrame::Plain);
     reloadChart();
@@ -440,16 +442,22 @@ void TFormHistorico::SpBtnExcluirClick() {
 void TFormHistorico::placeValues() {
     if (!chart_)
         return;
+    // The house index below its points, the Breteau index above its own, all within the plot area.
+    QList<history::ValueLabel> labels;
+    QList<QGraphicsSimpleTextItem*> texts;
     for (qsizetype t = 0; t < chart_->trends.size(); ++t) {
-        const QLineSeries* line = chart_->trends[t];
+        QLineSeries* line = chart_->trends[t];
         const bool above = t == 1; // IB
         for (qsizetype i = 0; i < chart_->numbers[t].size() && i < line->count(); ++i) {
             QGraphicsSimpleTextItem* text = chart_->numbers[t][i];
-            const QPointF at = chart_->chart->mapToPosition(line->at(static_cast<int>(i)), chart_->trends[t]);
-            const QRectF box = text->boundingRect();
-            text->setPos(at.x() - box.width() / 2, above ? at.y() - box.height() - 5 : at.y() + 5);
+            labels.append({chart_->chart->mapToPosition(line->at(static_cast<int>(i)), line),
+                           text->boundingRect().size(), above});
+            texts << text;
         }
     }
+    const QList<QPointF> places = history::placeValueLabels(labels, chart_->chart->plotArea());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        texts[i]->setPos(places[i]);
 }
 
 void TFormHistorico::reloadChart() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QTextStream>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -57,12 +58,12 @@ bool looksLikeUtf8(QByteArrayView line) {
     return multiByte;
 }
 
-// The text found, as the reason quotes it: long texts are cut.
+// The text found, as the reason quotes it: long texts are cut, control characters escaped.
 QString quoted(const QString& text) {
     constexpr qsizetype kShown = 40;
     if (text.size() > kShown)
-        return QLatin1Char('\'') + text.left(kShown) + QChar(0x2026) + QLatin1Char('\'');
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+        return QLatin1Char('\'') + escapedText(text.left(kShown)) + QChar(0x2026) + QLatin1Char('\'');
+    return QLatin1Char('\'') + escapedText(text) + QLatin1Char('\'');
 }
 QString quote(QByteArrayView line) {
     return quoted(decode1252(line.first(std::min<qsizetype>(line.size(), 41))));
@@ -235,6 +236,85 @@ QString riskText(RiskLevel level) {
     return {};
 }
 
+namespace {
+
+// Invisible characters that break a line or turn the direction of the text around them.
+bool invisibleMark(char16_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+double linearLight(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const results::Rgb& c) {
+    return 0.2126 * linearLight(c.red) + 0.7152 * linearLight(c.green) + 0.0722 * linearLight(c.blue);
+}
+
+} // namespace
+
+double contrastRatio(const results::Rgb& a, const results::Rgb& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+results::Rgb textColourOn(const results::Rgb& fill) {
+    const results::Rgb black{0, 0, 0};
+    const results::Rgb white{255, 255, 255};
+    return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
+}
+
+bool needsEscapes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || invisibleMark(c))
+            return true;
+        // A lone surrogate: a byte that is not text, or a name no text can hold.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return true;
+    }
+    return false;
+}
+
+QString escapedText(const QString& text, bool shell) {
+    QString out;
+    out.reserve(text.size() + 8);
+    auto hex = [](unsigned value, int digits) {
+        return QString::number(value, 16).rightJustified(digits, QLatin1Char('0'));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+        } else if (c == '\n') {
+            out += QLatin1String("\\n");
+        } else if (c == '\r') {
+            out += QLatin1String("\\r");
+        } else if (c == '\t') {
+            out += QLatin1String("\\t");
+        } else if (c < 0x20 || c == 0x7F) {
+            out += QLatin1String("\\x") + hex(c, 2);
+        } else if (isEscapedByte(c)) {
+            out += QLatin1String("\\x") + hex(c - kEscapedByteBase, 2);
+        } else if ((c >= 0x80 && c < 0xA0) || invisibleMark(c) || QChar::isSurrogate(c)) {
+            out += QLatin1String("\\u") + hex(c, 4);
+        } else if (shell && (c == '\\' || c == '\'')) {
+            out += QLatin1Char('\\');
+            out += text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 QString decode1252(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* to = out.data();
@@ -378,6 +458,13 @@ PackageReading readPackage(QByteArrayView bytes) {
             else
                 p.containerShare[k] = v;
         }
+    }
+    if (p.strata[0] == 0 && p.strata[1] == 0 && p.strata[2] == 0) {
+        out.reason =
+            QStringLiteral("linhas 7, 9 e 11: nenhum estrato nas três classes de risco; o levantamento "
+                           "não tem estratos ou os seus resultados não foram calculados: gere o "
+                           "pacote de novo depois do \"Cálculo\"");
+        return out;
     }
     out.package = std::move(p);
     return out;

@@ -4,6 +4,8 @@
 // then the 26 values of a municipality's survey. A pure function from the file's bytes to the
 // record, or to the one reason it is refused.
 
+#include "results/Consolidation.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <array>
@@ -24,6 +26,12 @@ enum class RiskLevel { Low, Medium, High };
 // more high.
 RiskLevel riskOf(double iip);
 QString riskText(RiskLevel level); // "Baixo Risco", "Médio Risco", "Alto Risco"
+
+// The contrast of two colours as the accessibility guidelines measure it, from 1 (none) to 21.
+double contrastRatio(const results::Rgb& a, const results::Rgb& b);
+// The text colour for a coloured cell: black or white, whichever contrasts more with the fill (on
+// each class colour at least 4.5:1, the least that normal text needs).
+results::Rgb textColourOn(const results::Rgb& fill);
 
 // One package, field for field. Counts and shares of the containers may be missing (the empty
 // lines of a survey without results).
@@ -47,6 +55,9 @@ struct PackageReading {
     QString reason; // why the file was refused, in Portuguese, naming the line and the text found
 };
 
+// A package is refused when it is not one as the program writes it, and also when no stratum is in
+// any class: the survey had no strata, or their results were never calculated, and its IIP of 0
+// would count the municipality as low risk.
 PackageReading readPackage(QByteArrayView bytes);
 // The reason a file larger than a package can be is refused (also before it is read).
 QString tooLargeReason(qint64 size);
@@ -61,5 +72,22 @@ const Municipality* findMunicipality(int code);
 
 // Windows-1252 bytes as text; the five bytes the code page leaves undefined give U+FFFD.
 QString decode1252(QByteArrayView bytes);
+
+// A byte of a file name that is not text, as decodeFileName keeps it: U+DC80 to U+DCFF, the byte
+// added to kEscapedByteBase.
+inline constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr bool isEscapedByte(char16_t c) {
+    return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF;
+}
+
+// A text kept on one line of a message and told apart from any other: each control character (line
+// breaks among them), each invisible mark that turns the direction of text or breaks a line, and
+// each byte of a file name that is not text (U+DC80 to U+DCFF, see decodeFileName) written as an
+// escape that a shell's $'...' reads: \n, \r, \t, \xHH (a byte or a control character), \uHHHH.
+// With `shell` the backslash and the single quote are escaped too (\\, \'), as within $'...'.
+QString escapedText(const QString& text, bool shell = false);
+// Whether the text holds anything escapedText writes as an escape (the backslash and the quote
+// aside).
+bool needsEscapes(const QString& text);
 
 } // namespace korva::panorama

@@ -3,6 +3,7 @@
 #include "common/KorvaError.h"
 #include "common/NumberText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #else
 #include <QFileInfo>
@@ -30,7 +32,7 @@ QString toText(const fs::path& path) {
 #ifdef Q_OS_WIN
     return QString::fromStdWString(path.native());
 #else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+    return decodeFileName(QByteArrayView(path.native().data(), static_cast<qsizetype>(path.native().size())));
 #endif
 }
 
@@ -38,8 +40,13 @@ fs::path toPath(const QString& text) {
 #ifdef Q_OS_WIN
     return fs::path(text.toStdWString());
 #else
-    return fs::path(QFile::encodeName(text).toStdString());
+    return fs::path(encodeFileName(text).toStdString());
 #endif
+}
+
+// A path that a message can show as it is.
+bool plainPath(const QString& shown) {
+    return !needsEscapes(shown) && !shown.startsWith(QLatin1String("$'"));
 }
 
 // The system's reason for a failure, in Portuguese where it is a common one.
@@ -336,6 +343,94 @@ QString csvField(const QString& text) {
 
 } // namespace
 
+QString decodeFileName(QByteArrayView native) {
+    QString text = QString::fromUtf8(native);
+    if (!text.contains(QChar::ReplacementCharacter))
+        return text;
+    // Some bytes are not UTF-8 (or the name holds U+FFFD itself): character by character.
+    text.clear();
+    text.reserve(native.size());
+    const qsizetype n = native.size();
+    for (qsizetype i = 0; i < n;) {
+        const auto lead = static_cast<unsigned char>(native[i]);
+        if (lead < 0x80) {
+            text += QChar(lead);
+            ++i;
+            continue;
+        }
+        int follow = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+            code = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            code = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            code = lead & 0x07;
+            least = 0x10000;
+        }
+        bool valid = follow > 0 && i + follow < n;
+        for (int k = 1; valid && k <= follow; ++k) {
+            const auto next = static_cast<unsigned char>(native[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            text += QChar(static_cast<char16_t>(kEscapedByteBase + lead));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(static_cast<char16_t>(code));
+        }
+        i += 1 + follow;
+    }
+    return text;
+}
+
+QByteArray encodeFileName(const QString& name) {
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return isEscapedByte(c.unicode()); }))
+        return name.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
+            QChar::isLowSurrogate(name[i + 1].unicode())) {
+            bytes += QStringView(name).sliced(i, 2).toUtf8();
+            ++i;
+        } else if (isEscapedByte(c)) {
+            bytes += static_cast<char>(c - kEscapedByteBase);
+        } else {
+            bytes += QStringView(name).sliced(i, 1).toUtf8();
+        }
+    }
+    return bytes;
+}
+
+QString shownPath(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (plainPath(shown))
+        return shown;
+    return QStringLiteral("$'") + escapedText(shown, true) + QLatin1Char('\'');
+}
+
+QString quotedPath(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (plainPath(shown))
+        return QLatin1Char('\'') + shown + QLatin1Char('\'');
+    return shownPath(path);
+}
+
 QString Row::name() const {
     if (!package.municipality.trimmed().isEmpty())
         return package.municipality;
@@ -344,7 +439,8 @@ QString Row::name() const {
 }
 
 QString Problem::text() const {
-    return kind == Kind::Superseded ? QStringLiteral("substituído por %1").arg(supersededBy) : reason;
+    return kind == Kind::Superseded ? QStringLiteral("substituído por %1").arg(shownPath(supersededBy))
+                                    : reason;
 }
 
 QString kindText(Problem::Kind kind) {
@@ -599,7 +695,7 @@ QVariant cellValue(const Row& row, int column) {
         return count ? QVariant::fromValue<qint64>(*count) : QVariant();
     }
     if (column == 10 + kContainerTypes)
-        return row.path;
+        return shownPath(row.path);
     return {};
 }
 
@@ -650,18 +746,116 @@ QString outputRefusal(const QString& path, const QStringList& folders) {
         std::error_code folderError;
         const fs::path root = fs::canonical(toPath(folder), folderError);
         if (!folderError && inside(target, root))
-            return QStringLiteral("'%1' fica dentro da pasta lida '%2'; nada é gravado nas pastas lidas")
-                .arg(path, folder);
+            return QStringLiteral("%1 fica dentro da pasta lida %2; nada é gravado nas pastas lidas")
+                .arg(quotedPath(path), quotedPath(folder));
     }
     return {};
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KorvaError(QStringLiteral("Não foi possível gravar '%1': %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw KorvaError(QStringLiteral("Não foi possível gravar '%1': %2").arg(path, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw KorvaError(writeFailure(path, file.errorString()));
+}
+
+std::error_code writeObstacle(const QString& path) {
+    std::error_code ec;
+    const fs::path target = fs::absolute(toPath(path), ec);
+    if (ec)
+        return ec;
+    const fs::path folder = target.parent_path();
+    const fs::file_status status = fs::status(folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return ec; // a folder on the way that cannot be entered, or a file where a folder should be
+    if (!fs::exists(status))
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!fs::is_directory(status))
+        return std::make_error_code(std::errc::not_a_directory);
+    const fs::file_status existing = fs::status(target, ec);
+    if (ec == std::errc::filename_too_long)
+        return ec;
+    if (fs::is_directory(existing))
+        return std::make_error_code(std::errc::is_a_directory);
+#ifdef Q_OS_UNIX
+    // A new file beside the target, one byte written to the disk, removed again.
+    std::string probe = (folder / ".korva-XXXXXX").native();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return {errno, std::generic_category()};
+    int error = 0;
+    if (::write(fd, "k", 1) != 1 || ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (error != 0)
+        return {error, std::generic_category()};
+    // Too little room left for any file of the overview: the disk is as good as full.
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < 1024 * 1024)
+        return std::make_error_code(std::errc::no_space_on_device);
+#endif
+    return {};
+}
+
+QString writeFailure(const QString& path, std::error_code reason, const QString& detail) {
+    std::error_code ec;
+    const QString folder = quotedPath(toText(fs::absolute(toPath(path), ec).parent_path()));
+    QString what;
+    if (reason == std::errc::no_such_file_or_directory)
+        what = QStringLiteral("a pasta %1 não existe; crie a pasta ou escolha outra").arg(folder);
+    else if (reason == std::errc::not_a_directory)
+        what = QStringLiteral("o caminho %1 passa por um arquivo onde deveria haver uma pasta; escolha outra "
+                              "pasta")
+                   .arg(folder);
+    else if (reason == std::errc::is_a_directory)
+        what = QStringLiteral("já existe uma pasta com este nome; escolha outro nome para o arquivo");
+    else if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
+        what = QStringLiteral("não há permissão para gravar na pasta %1; escolha outra pasta ou peça a "
+                              "permissão a quem administra o computador")
+                   .arg(folder);
+    else if (reason == std::errc::read_only_file_system)
+        what = QStringLiteral("a pasta %1 está num disco que só permite leitura; escolha uma pasta em outro "
+                              "disco")
+                   .arg(folder);
+#ifdef EDQUOT
+    else if (reason == std::errc::no_space_on_device || reason.value() == EDQUOT)
+#else
+    else if (reason == std::errc::no_space_on_device)
+#endif
+        what = QStringLiteral("o disco está cheio; libere espaço ou escolha uma pasta em outro disco e tente "
+                              "de novo");
+    else if (reason == std::errc::filename_too_long)
+        what = QStringLiteral("o nome do arquivo ou da pasta é longo demais; escolha um nome mais curto");
+    else if (reason == std::errc::io_error)
+        what = QStringLiteral("o disco falhou ao gravar; verifique o disco (ou o pen drive) e tente de novo");
+    else if (reason == std::errc::device_or_resource_busy || reason == std::errc::text_file_busy)
+        what = QStringLiteral("o arquivo está em uso por outro programa; feche-o e tente de novo");
+    else if (reason == std::errc::too_many_files_open || reason == std::errc::too_many_files_open_in_system ||
+             reason == std::errc::not_enough_memory)
+        what =
+            QStringLiteral("o sistema está sem recursos livres (memória ou arquivos abertos); feche outros "
+                           "programas e tente de novo");
+    else
+        what =
+            QStringLiteral("o sistema não deixou gravar o arquivo%1; verifique a pasta e o disco e tente de "
+                           "novo")
+                .arg(detail.isEmpty() ? QString() : QStringLiteral(" (detalhe: %1)").arg(detail));
+    return QStringLiteral("Não foi possível gravar %1: %2").arg(quotedPath(path), what);
+}
+
+QString writeFailure(const QString& path, const QString& detail) {
+    std::error_code reason = writeObstacle(path);
+    if (!reason) {
+        // Nothing in the way any more: the system's text may still tell a full or failing disk.
+        for (const std::errc known : {std::errc::no_space_on_device, std::errc::io_error,
+                                      std::errc::permission_denied, std::errc::read_only_file_system}) {
+            const std::error_code code = std::make_error_code(known);
+            if (detail.contains(QString::fromLocal8Bit(code.message()), Qt::CaseInsensitive))
+                reason = code;
+        }
+    }
+    return writeFailure(path, reason, detail);
 }
 
 } // namespace korva::panorama

@@ -9,14 +9,32 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QVariant>
+#include <system_error>
 #include <vector>
 
 namespace korva::panorama {
 
+// ---- File names
+
+// A file name of this system as text and back, losing nothing: on systems that name files with
+// bytes, each byte that is not part of valid UTF-8 becomes one of U+DC80 to U+DCFF, which no valid
+// text holds, and encodeFileName gives that byte back. Paths read and listed keep the name they have
+// on disk, even when it is not text.
+QString decodeFileName(QByteArrayView native);
+QByteArray encodeFileName(const QString& name);
+
+// A path as a message shows it, with the system's separators: as it is when it is plain text on
+// one line; otherwise quoted as a shell reads it, $'...', with escapes for line breaks and other
+// control characters, invisible marks and bytes that are not text (see escapedText), so that each
+// line of a message names exactly one file.
+QString shownPath(const QString& path);
+// The same between single quotes, for a message that quotes a name: 'NAME' or $'...'.
+QString quotedPath(const QString& path);
+
 // One municipality of the cycle: the package that counts for it and where it was found.
 struct Row {
     Package package;
-    QString path;        // the file's path as found under the folder given
+    QString path;        // the file's path as found under the folder given (see decodeFileName)
     qint64 modified = 0; // the file's modification time, nanoseconds since 1970
 
     // The name the package carries, or the reference list's when the package left it empty.
@@ -35,7 +53,8 @@ struct Problem {
     QString reason;       // why it was refused or not read
     QString supersededBy; // the file that counts instead (the same text as its row's path)
 
-    // The reason as shown: for a superseded file "substituído por PATH".
+    // The reason as shown: for a superseded file "substituído por PATH" (the path as shownPath
+    // gives it).
     QString text() const;
 };
 QString kindText(Problem::Kind kind); // "Recusado", "Substituído", "Não lido"
@@ -103,7 +122,8 @@ struct Column {
     Type type;
 };
 const std::vector<Column>& columns();
-// A cell's value: a number (qint64 or double) or a text; an invalid QVariant when missing.
+// A cell's value: a number (qint64 or double) or a text; an invalid QVariant when missing. The file
+// is named as shownPath gives it.
 QVariant cellValue(const Row& row, int column);
 // A cell's text: one decimal for the indices with the separator given, digits for counts.
 QString cellText(const Row& row, int column, QChar separator);
@@ -121,7 +141,18 @@ QByteArray csvBytes(const std::vector<Row>& rows);
 // ever written there). Empty when it may.
 QString outputRefusal(const QString& path, const QStringList& folders);
 // Writes the file through a temporary file beside it, renamed when complete. Throws KorvaError
-// with the reason.
+// with the reason, as writeFailure tells it.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// What keeps a file from being written at `path` now, found by doing what writing it does: its
+// folder must exist and be a folder, take a new file and the bytes written to it, and have room
+// left; the name must not be a folder's. Empty when nothing does.
+std::error_code writeObstacle(const QString& path);
+// "Não foi possível gravar 'PATH': " and what happened, in Portuguese, with what to do about it.
+// The system's own text (`detail`) is added only where the failure is none of those known.
+QString writeFailure(const QString& path, std::error_code reason, const QString& detail = QString());
+// The failure to write `path` as writeFailure tells it, its reason found by writeObstacle; `detail`
+// is what the system or the library said when it failed.
+QString writeFailure(const QString& path, const QString& detail);
 
 } // namespace korva::panorama

@@ -84,9 +84,7 @@ void fillMunicipalities(lxw_workbook* book, const Cycle& cycle, lxw_error& statu
         lxw_format* f = workbook_add_format(book);
         format_set_bg_color(f, rgb(colour));
         format_set_pattern(f, LXW_PATTERN_SOLID);
-        // Dark fills take white text.
-        if (colour.red * 299 + colour.green * 587 + colour.blue * 114 < 128000)
-            format_set_font_color(f, LXW_COLOR_WHITE);
+        format_set_font_color(f, rgb(textColourOn(colour)));
         classFormats[static_cast<size_t>(k)] = f;
     }
 
@@ -177,7 +175,7 @@ void fillProblems(lxw_workbook* book, const Cycle& cycle, lxw_error& status) {
     sheet.header({QStringLiteral("Arquivo"), QStringLiteral("Situação"), QStringLiteral("Motivo")}, bold);
     lxw_row_t r = 1;
     for (const Problem& p : cycle.problems) {
-        sheet.text(r, 0, p.path);
+        sheet.text(r, 0, shownPath(p.path));
         sheet.text(r, 1, kindText(p.kind));
         sheet.text(r, 2, p.text());
         ++r;
@@ -190,15 +188,13 @@ void fillProblems(lxw_workbook* book, const Cycle& cycle, lxw_error& status) {
 } // namespace
 
 void writeWorkbook(const QString& path, const Cycle& cycle) {
-    auto reason = [&path](const QString& why) {
-        return QStringLiteral("Não foi possível gravar '%1': %2").arg(path, why);
-    };
+    auto reason = [&path](const QString& detail) { return writeFailure(path, detail); };
     replaceWhenComplete(
         path,
         [&](const QString& tempPath) {
             lxw_workbook* book = workbook_new(QFile::encodeName(tempPath).constData());
             if (!book)
-                throw KorvaError(reason(QStringLiteral("a planilha não pôde ser criada")));
+                throw KorvaError(writeFailure(path, std::make_error_code(std::errc::not_enough_memory)));
             lxw_error status = LXW_NO_ERROR;
             fillMunicipalities(book, cycle, status);
             fillStates(book, cycle, status);
@@ -206,6 +202,8 @@ void writeWorkbook(const QString& path, const Cycle& cycle) {
             const lxw_error closed = workbook_close(book);
             if (status == LXW_NO_ERROR)
                 status = closed;
+            if (status == LXW_ERROR_MEMORY_MALLOC_FAILED)
+                throw KorvaError(writeFailure(path, std::make_error_code(std::errc::not_enough_memory)));
             if (status != LXW_NO_ERROR)
                 throw KorvaError(reason(QString::fromUtf8(lxw_strerror(status))));
         },

@@ -35,17 +35,22 @@ namespace {
 
 constexpr int kSortRole = Qt::UserRole;
 
-QColor riskColour(RiskLevel level) {
+results::Rgb riskRgb(RiskLevel level) {
     const results::Risk risk = level == RiskLevel::Low      ? results::Risk::Low
                                : level == RiskLevel::Medium ? results::Risk::Medium
                                                             : results::Risk::High;
-    const results::Rgb c = results::riskColour(risk);
+    return results::riskColour(risk);
+}
+
+QColor riskColour(RiskLevel level) {
+    const results::Rgb c = riskRgb(level);
     return QColor(c.red, c.green, c.blue);
 }
 
-// Dark fills take white text.
-QColor textOn(const QColor& fill) {
-    return fill.lightness() < 140 ? QColor(Qt::white) : QColor(Qt::black);
+// The class's text: black or white, whichever reads better on its colour.
+QColor textOn(RiskLevel level) {
+    const results::Rgb c = textColourOn(riskRgb(level));
+    return QColor(c.red, c.green, c.blue);
 }
 
 QString allStates() {
@@ -99,10 +104,10 @@ public:
             return {};
         case Qt::ForegroundRole:
             if (type == Column::Type::Class)
-                return textOn(riskColour(r.package.risk()));
+                return textOn(r.package.risk());
             return {};
         case Qt::ToolTipRole:
-            return r.path;
+            return shownPath(r.path);
         default:
             return {};
         }
@@ -243,7 +248,7 @@ void compactRows(QTableView* view) {
 } // namespace
 
 TFormPanorama::TFormPanorama() {
-    look::setupWindow(this, QStringLiteral("TFormPanorama"), QStringLiteral("Panorama estadual"), 1100, 720,
+    look::setupWindow(this, QStringLiteral("TFormPanorama"), QStringLiteral("Panorama estadual"), 980, 640,
                       look::moneyGreen());
 }
 
@@ -396,10 +401,9 @@ void TFormPanorama::openFolder(const QString& folder) {
     }
     if (cycle.filesFound == 0) {
         // What is shown stays: nothing was found to replace it.
-        QString text = QStringLiteral("Nenhum pacote .korva foi encontrado em '%1'.")
-                           .arg(QDir::toNativeSeparators(folder));
+        QString text = QStringLiteral("Nenhum pacote .korva foi encontrado em %1.").arg(quotedPath(folder));
         for (const Problem& p : cycle.problems)
-            text += QStringLiteral("\n%1: %2").arg(QDir::toNativeSeparators(p.path), p.text());
+            text += QStringLiteral("\n%1: %2").arg(shownPath(p.path), p.text());
         dialogs().information(text);
         return;
     }
@@ -412,7 +416,7 @@ void TFormPanorama::openFolder(const QString& folder) {
 void TFormPanorama::showCycle() {
     model_->setRows(&cycle_.rows);
     LabelPasta->setText(QStringLiteral("%1 — %2 arquivos .korva, %3 municípios, %4 com problemas")
-                            .arg(QDir::toNativeSeparators(folder_))
+                            .arg(shownPath(folder_))
                             .arg(cycle_.filesFound)
                             .arg(cycle_.rows.size())
                             .arg(cycle_.problems.size()));
@@ -435,7 +439,7 @@ void TFormPanorama::showCycle() {
     GridProblemas->setRowCount(static_cast<int>(cycle_.problems.size()));
     for (int r = 0; r < static_cast<int>(cycle_.problems.size()); ++r) {
         const Problem& p = cycle_.problems[static_cast<size_t>(r)];
-        GridProblemas->setItem(r, 0, item(QDir::toNativeSeparators(p.path), false));
+        GridProblemas->setItem(r, 0, item(shownPath(p.path), false));
         GridProblemas->setItem(r, 1, item(kindText(p.kind), false));
         GridProblemas->setItem(r, 2, item(p.text(), false));
     }
@@ -485,7 +489,7 @@ void TFormPanorama::SpBtnExcelClick() {
         BusyCursor busy;
         writeWorkbook(path, cycle_);
     }
-    dialogs().information(QStringLiteral("Planilha gravada em '%1'.").arg(QDir::toNativeSeparators(path)));
+    dialogs().information(QStringLiteral("Planilha gravada em %1.").arg(quotedPath(path)));
 }
 
 void TFormPanorama::SpBtnFecharClick() {

@@ -3,11 +3,11 @@
 // Reads every *.korva package under the folders into one table of the cycle, one row per
 // municipality. Prints the summary (all municipalities, then each state) to standard output and
 // one line "PATH: reason" per file that needs a look (refused, superseded, not read) to standard
-// error. --csv writes the table as CSV (UTF-8, ";", CR LF), --xlsx the workbook with the sheets
-// "Municípios", "Estados" and "Problemas"; both through a temporary file renamed when complete,
-// never inside the folders read.
-// Exit status: 0 every file read; 1 some file refused, superseded or not read (the outputs hold
-// every good row all the same); 2 usage error, no package found, or an output not written.
+// error; a path that is not plain text on one line is quoted as a shell reads it, $'...'. --csv writes the
+// table as CSV (UTF-8, ";", CR LF), --xlsx the workbook with the sheets "Municípios", "Estados" and
+// "Problemas"; both through a temporary file renamed when complete, never inside the folders read. Exit
+// status: 0 every file read; 1 some file refused, superseded or not read (the outputs hold every good row all
+// the same); 2 usage error, no package found, or an output not written.
 
 #include "common/KorvaError.h"
 #include "panorama/Panorama.h"
@@ -34,11 +34,23 @@ int usage(const QString& problem) {
     return 2;
 }
 
+// The arguments as given: a name that is not UTF-8 keeps its bytes (see decodeFileName).
+QStringList argumentsOf(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    return QCoreApplication::arguments().mid(1);
+#else
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << decodeFileName(QByteArrayView(argv[i]));
+    return args;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = argumentsOf(argc, argv);
     QString csv;
     QString xlsx;
     QStringList folders;
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
                 return usage(QStringLiteral("%1 dado duas vezes").arg(a));
             target = args[++i];
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return usage(QStringLiteral("opção desconhecida: %1").arg(a));
+            return usage(QStringLiteral("opção desconhecida: %1").arg(escapedText(a)));
         } else {
             folders << a;
         }
@@ -67,10 +79,13 @@ int main(int argc, char** argv) {
     if (folders.isEmpty())
         return usage(QStringLiteral("nenhuma pasta dada"));
     if (!csv.isEmpty() && csv == xlsx)
-        return usage(QStringLiteral("--csv e --xlsx no mesmo arquivo: %1").arg(csv));
+        return usage(QStringLiteral("--csv e --xlsx no mesmo arquivo: %1").arg(shownPath(csv)));
     for (const QString& output : {csv, xlsx}) {
         if (output.isEmpty())
             continue;
+        if (encodeFileName(output) != output.toUtf8())
+            return usage(QStringLiteral("o nome %1 não é texto UTF-8; dê outro nome ao arquivo a gravar")
+                             .arg(shownPath(output)));
         if (const QString refusal = outputRefusal(output, folders); !refusal.isEmpty()) {
             print(stderr, QStringLiteral("korva-panorama: %1\n").arg(refusal));
             return 2;
@@ -78,11 +93,15 @@ int main(int argc, char** argv) {
     }
 
     const Cycle cycle = readFolders(folders);
+    // One line a file, whatever its name holds.
     for (const Problem& p : cycle.problems)
-        print(stderr, QStringLiteral("%1: %2\n").arg(p.path, p.text()));
+        print(stderr, QStringLiteral("%1: %2\n").arg(shownPath(p.path), p.text()));
     if (cycle.filesFound == 0) {
+        QStringList shown;
+        for (const QString& folder : folders)
+            shown << shownPath(folder);
         print(stderr, QStringLiteral("korva-panorama: nenhum pacote .korva encontrado em %1\n")
-                          .arg(folders.join(QStringLiteral(", "))));
+                          .arg(shown.join(QStringLiteral(", "))));
         return 2;
     }
     print(stdout, summaryText(summarize(cycle.rows)));
