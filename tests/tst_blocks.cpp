@@ -132,11 +132,13 @@ const Scenario kScenarios[] = {
       // All four in, blocks typed (35) short of the stratum's 400 but the total (7) within the
       // 86 to sample: no message, the count starts again.
       {"Parque", "10", "Quarteirões a trabalhar|4  -  8|2|3|7|0|35"}}},
-    {"carry of zero",
+    // Blocks are numbered from 1: a neighbourhood ending less than half a block before the next
+    // pick passes block 1 on, never 0.
+    {"carry rounding to zero",
      "2",
      "1",
-     {{"Centro", "10", "Quarteirões a trabalhar|1  -  5|2|0|2|1|10"},
-      {"Vila", "8", "Quarteirões a trabalhar|0  -  4|2|1|4|0|18"}}},
+     {{"Centro", "10", "Quarteirões a trabalhar|1  -  5|2|1|2|1|10"},
+      {"Vila", "8", "Quarteirões a trabalhar|1  -  5|2|2|4|0|18"}}},
 };
 
 } // namespace
@@ -393,7 +395,7 @@ private slots:
                               "4.65116, 3)")
             << QStringLiteral("click @TabSheetDefQuart\n") << QStringLiteral("20")
             << QStringLiteral("'EditAux2' não é um número inteiro válido")
-            << QStringList{"EditAux2", "0", "EditAux2", "0"} << 0;
+            << QStringList{"", "0", "EditAux2", "0"} << 0;
         // The neighbourhood question cancelled: the row is picked, stored and totalled first.
         QTest::newRow("neighbourhoods not given")
             << QString() << stratum(QStringLiteral("cancel"), QStringLiteral("3")) << QStringLiteral("20")
