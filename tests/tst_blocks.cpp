@@ -187,6 +187,48 @@ private slots:
         }
     }
 
+    // Saving a stratum that is not the last leaves the plan on it: the block tab names it in its
+    // heading and picks and stores its neighbourhoods with its own interval; the tab's list of
+    // strata moves the work to another stratum.
+    void neighbourhoodsGoToTheStratumWorkedOn() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3), "
+            "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2)"));
+        const QString heading = QStringLiteral("inspect @LabelEstratoDQ\ninspect @ComboBoxEstratoDQ\n");
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("click @SpBtnPlanAmostralPR\n"
+                           "type @DBEditNumImvEstrato 10000\n"
+                           "leave @DBEditNumImvEstrato\n"
+                           "type @DBEditNumQuartEstrato 400\n"
+                           "answer text 2\n"
+                           "leave @DBEditNumQuartEstrato\n"
+                           "click @SpBtnPlanAmostralGravar\n"
+                           "set @DBEditQuartInicial 3\n"
+                           "click @TabSheetDefQuart\n") +
+            heading + neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
+            QStringLiteral("choose @ComboBoxEstratoDQ 2\n") + heading +
+            neighbourhood(QStringLiteral("1"), QStringLiteral("Parque"), QStringLiteral("12")) +
+            QStringLiteral("dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QStringList shown{QStringLiteral("Estrato 1  (intervalo de quarteirões 4,65116)"),
+                                QStringLiteral("Estrato 2  (intervalo de quarteirões 3,79747)")};
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.LabelEstratoDQ"), i)[QStringLiteral("text")]
+                         .toString(),
+                     shown[i]);
+            const QJsonObject list = r.inspected(QStringLiteral("TFormDadosGerais.ComboBoxEstratoDQ"), i);
+            QCOMPARE(list[QStringLiteral("text")].toString(), QString::number(i + 1));
+            QCOMPARE(list[QStringLiteral("items")].toArray().size(), 2);
+        }
+        QCOMPARE(definitions(r.lastDump()),
+                 (QStringList{
+                     QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/4/3  -  7  -  12  -  16"),
+                     QStringLiteral("2/Parque/12/") + kToWork + QStringLiteral("/3/2  -  5  -  9")}));
+        QCOMPARE(workWindowText(r.lastDump(), QStringLiteral("DBEditEstratoPA")), QStringLiteral("2"));
+    }
+
     // A second click right after a calculation finds the row stored and does nothing.
     void secondCalculationDoesNothing() {
         test::TempDatabase db;

@@ -473,7 +473,7 @@ private slots:
     // Saving a stratum that already has results rows updates them in place, each table's row found
     // by its stratum number (the two tables need not hold their rows in the same order, nor the
     // same strata); a stratum without a row in a table gets one. The needs boxes count every
-    // stratum and sum their sample sizes; the plan is left on its last stratum.
+    // stratum and sum their sample sizes; the plan stays on the stratum saved.
     void savingUpdatesTheResultsRowsInPlace() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -497,7 +497,8 @@ private slots:
                            "dump\n") +
             toThird + typeStratum(QStringLiteral("3000"), QStringLiteral("150"), QStringLiteral("1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
-                           "dump\n") +
+                           "dump\n"
+                           "click @SpBtnPlanAmostralUR\n") +
             typeStratum(QStringLiteral("500"), QStringLiteral("40"), QStringLiteral("1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n"));
@@ -512,8 +513,8 @@ private slots:
             const char* shown;
         } expected[] = {
             {"saving a row not changed", "1:100 3:300 2:200 4:400", "3:300 1:100 4:400", "", "", "1"},
-            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "3:426 1:100 4:400", "5", "1626", "5"},
-            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "3:231 1:100 4:400", "5", "1431", "5"},
+            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "3:426 1:100 4:400", "5", "1626", "3"},
+            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "3:231 1:100 4:400", "5", "1431", "3"},
             {"stratum 5 saved", "1:100 3:231 2:200 4:400 5:167", "3:231 1:100 4:400 5:167", "5", "1098", "5"},
         };
         for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {

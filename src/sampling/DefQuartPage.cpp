@@ -14,6 +14,8 @@
 #include "store/DataModule.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QStandardPaths>
 
 namespace korva {
@@ -32,6 +34,19 @@ DBEdit* boundEdit(QWidget* parent, const QString& name, const QString& column, c
 }
 
 const QString CR = QStringLiteral("\r");
+
+// The plan's strata, refreshed whenever the list drops down and whenever the tab is shown.
+class StrataChoice : public QComboBox {
+public:
+    StrataChoice(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+    void showPopup() override {
+        fill_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> fill_;
+};
 
 } // namespace
 
@@ -56,6 +71,13 @@ DefQuartPage::DefQuartPage(TFormDadosGerais& frame) : QObject(&frame), frame_(fr
         if (sheet == frame_.TabSheetDefQuart)
             runHandler([this] { TabSheetDefQuartShow(); });
     });
+    connect(ComboBoxEstratoDQ, &QComboBox::activated, this,
+            [this](int index) { runHandler([this, index] { ComboBoxEstratoDQClick(index); }); });
+    const PlanoAmostralPage& plan = *frame_.planoAmostral;
+    connect(plan.DBEditEstratoPA, &QLineEdit::textChanged, this, [this] { showStratum(); });
+    connect(plan.DBEditIntervaloQuart, &QLineEdit::textChanged, this, [this] { showStratum(); });
+    connect(dm().ADOTablePlanoAmostral, &Cursor::rowChangedSignal, this, [this] { showStratum(); });
+    showStratum();
 }
 
 DefQuartPage::~DefQuartPage() = default;
@@ -64,48 +86,64 @@ void DefQuartPage::buildLayout() {
     QWidget* sheet = frame_.TabSheetDefQuart;
     const QFont bold = look::tahoma(8, true);
 
-    look::label(sheet, QStringLiteral("Estrato :"), 16, 18, bold);
-    DBEditEstratoDQ =
-        boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), QStringLiteral("Estrato"), {110, 14, 60, 21});
+    // The stratum the neighbourhoods belong to, across the top, and the list to choose another.
+    LabelEstratoDQ = new QLabel(sheet);
+    LabelEstratoDQ->setObjectName(QStringLiteral("LabelEstratoDQ"));
+    LabelEstratoDQ->setGeometry(16, 8, 520, 26);
+    LabelEstratoDQ->setFont(look::tahoma(10, true));
+    LabelEstratoDQ->setContentsMargins(8, 0, 8, 0);
+    LabelEstratoDQ->setAutoFillBackground(true);
+    look::setBackground(LabelEstratoDQ, look::teal());
+    look::setTextColour(LabelEstratoDQ, Qt::white);
+    look::label(sheet, QStringLiteral("Trabalhar no estrato :"), 556, 13, bold);
+    ComboBoxEstratoDQ = new StrataChoice(sheet, [this] { fillStrataChoice(); });
+    ComboBoxEstratoDQ->setObjectName(QStringLiteral("ComboBoxEstratoDQ"));
+    ComboBoxEstratoDQ->setGeometry(690, 9, 80, 24);
+
+    const int y0 = 34; // below the heading
+    look::label(sheet, QStringLiteral("Estrato :"), 16, y0 + 18, bold);
+    DBEditEstratoDQ = boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), QStringLiteral("Estrato"),
+                                {110, y0 + 14, 60, 21});
     look::makeComputed(DBEditEstratoDQ);
-    look::label(sheet, QStringLiteral("Item :"), 16, 50);
-    DBEditItem = boundEdit(sheet, QStringLiteral("DBEditItem"), QStringLiteral("Item"), {110, 46, 60, 21});
-    look::label(sheet, QStringLiteral("Bairro :"), 16, 82);
+    look::label(sheet, QStringLiteral("Item :"), 16, y0 + 50);
+    DBEditItem =
+        boundEdit(sheet, QStringLiteral("DBEditItem"), QStringLiteral("Item"), {110, y0 + 46, 60, 21});
+    look::label(sheet, QStringLiteral("Bairro :"), 16, y0 + 82);
     DBEditBairro =
-        boundEdit(sheet, QStringLiteral("DBEditBairro"), QStringLiteral("Bairro"), {110, 78, 270, 21});
-    look::label(sheet, QStringLiteral("Quarteirões :"), 16, 114);
-    DBEditQuart =
-        boundEdit(sheet, QStringLiteral("DBEditQuart"), QStringLiteral("Quarteirao"), {110, 110, 60, 21});
+        boundEdit(sheet, QStringLiteral("DBEditBairro"), QStringLiteral("Bairro"), {110, y0 + 78, 270, 21});
+    look::label(sheet, QStringLiteral("Quarteirões :"), 16, y0 + 114);
+    DBEditQuart = boundEdit(sheet, QStringLiteral("DBEditQuart"), QStringLiteral("Quarteirao"),
+                            {110, y0 + 110, 60, 21});
     SpBtnCalculoQuart = new SpeedButton(sheet, QStringLiteral("SpBtnCalculoQuart"), QStringLiteral("Cálculo"),
                                         QStringLiteral("calculo"));
-    SpBtnCalculoQuart->setGeometry(190, 102, 110, 36);
+    SpBtnCalculoQuart->setGeometry(190, y0 + 102, 110, 36);
 
     DBTextObs = new DBText(sheet);
     DBTextObs->setObjectName(QStringLiteral("DBTextObs"));
-    DBTextObs->setGeometry(16, 146, 364, 18);
+    DBTextObs->setGeometry(16, y0 + 146, 364, 18);
     DBTextObs->setFont(look::tahoma(10, true));
     look::setTextColour(DBTextObs, QColor(128, 0, 0));
     DBTextObs->bind(dm().DataSourceDefQuart, QStringLiteral("Observação"));
 
-    look::label(sheet, QStringLiteral("Quarteirões a serem trabalhados :"), 16, 172);
+    look::label(sheet, QStringLiteral("Quarteirões a serem trabalhados :"), 16, y0 + 172);
     DBMemoQuartATrab = new DBMemo(sheet);
     DBMemoQuartATrab->setObjectName(QStringLiteral("DBMemoQuartATrab"));
-    DBMemoQuartATrab->setGeometry(16, 190, 364, 112);
+    DBMemoQuartATrab->setGeometry(16, y0 + 190, 364, 92);
     DBMemoQuartATrab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemoQuartATrab->bind(dm().DataSourceDefQuart, QStringLiteral("QuarteiroesATrabalhar"));
 
-    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar do Bairro :"), 404, 18);
+    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar do Bairro :"), 404, y0 + 18);
     DBEditTotalQuartBairro = boundEdit(sheet, QStringLiteral("DBEditTotalQuartBairro"),
-                                       QStringLiteral("TotalQuartBairro"), {680, 14, 90, 21});
-    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar no estrato :"), 404, 50);
+                                       QStringLiteral("TotalQuartBairro"), {680, y0 + 14, 90, 21});
+    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar no estrato :"), 404, y0 + 50);
     EditTotQuartEstrato = new QLineEdit(QStringLiteral("0"), sheet);
     EditTotQuartEstrato->setObjectName(QStringLiteral("EditTotQuartEstrato"));
-    EditTotQuartEstrato->setGeometry(680, 46, 90, 21);
+    EditTotQuartEstrato->setGeometry(680, y0 + 46, 90, 21);
     look::makeComputed(EditTotQuartEstrato);
-    look::label(sheet, QStringLiteral("Total de quarteirões que comporão a amostra :"), 404, 82);
+    look::label(sheet, QStringLiteral("Total de quarteirões que comporão a amostra :"), 404, y0 + 82);
     DBText1 = new DBText(sheet);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setGeometry(680, 78, 90, 21);
+    DBText1->setGeometry(680, y0 + 78, 90, 21);
     DBText1->setFont(bold);
     DBText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     look::setTextColour(DBText1, look::teal());
@@ -113,21 +151,21 @@ void DefQuartPage::buildLayout() {
 
     CheckBox1 = new QCheckBox(QStringLiteral("Imprimir todos os bairros do estrato atual"), sheet);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(404, 130, 300, 20);
+    CheckBox1->setGeometry(404, y0 + 130, 300, 20);
     CheckBox2 = new QCheckBox(QStringLiteral("Imprimir o bairro atual"), sheet);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setGeometry(404, 154, 300, 20);
+    CheckBox2->setGeometry(404, y0 + 154, 300, 20);
     SpBtnImprimirDefQuart = new SpeedButton(sheet, QStringLiteral("SpBtnImprimirDefQuart"),
                                             QStringLiteral("Imprimir"), QStringLiteral("imprimir"));
-    SpBtnImprimirDefQuart->setGeometry(404, 180, 110, 36);
+    SpBtnImprimirDefQuart->setGeometry(404, y0 + 180, 110, 36);
     SpBtnImprimirDefQuart->setEnabled(false);
 
     SpeedButton2 =
         new SpeedButton(sheet, QStringLiteral("SpeedButton2"), QStringLiteral("Visualizar total de bairros"),
                         QStringLiteral("visualizar"));
-    SpeedButton2->setGeometry(404, 240, 200, 36);
+    SpeedButton2->setGeometry(404, y0 + 236, 200, 36);
 
-    const int y = 318;
+    const int y = 326;
     SpBtnDefQuartNovo = new SpeedButton(sheet, QStringLiteral("SpBtnDefQuartNovo"),
                                         QStringLiteral("Novo item"), QStringLiteral("novo"));
     SpBtnDefQuartNovo->setGeometry(16, y, 110, 38);
@@ -149,6 +187,57 @@ void DefQuartPage::buildLayout() {
     SpBtnDefQuartUR = browse_->lastButton();
     sheet->setTabOrder(DBEditItem, DBEditBairro);
     sheet->setTabOrder(DBEditBairro, DBEditQuart);
+}
+
+// ---- The stratum worked on
+
+void DefQuartPage::fillStrataChoice() {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    QStringList strata;
+    const int column = plan->findColumn(QStringLiteral("Estrato"));
+    for (int row = 0; row < plan->rowCount(); ++row)
+        strata << plan->rowText(row, column);
+    const QSignalBlocker block(ComboBoxEstratoDQ);
+    ComboBoxEstratoDQ->clear();
+    ComboBoxEstratoDQ->addItems(strata);
+    showStratum();
+}
+
+// The heading names the plan's current stratum, whose interval the calculation uses and under which
+// it stores the neighbourhoods; the list shows the same stratum.
+void DefQuartPage::showStratum() {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    const PlanoAmostralPage& page = *frame_.planoAmostral;
+    const QString stratum = page.DBEditEstratoPA->text();
+    const QString interval = page.DBEditIntervaloQuart->text();
+    if (plan->isEmpty())
+        LabelEstratoDQ->setText(QStringLiteral("Nenhum estrato: crie um no Plano amostral"));
+    else if (interval.isEmpty())
+        LabelEstratoDQ->setText(
+            QStringLiteral("Estrato %1  (intervalo ainda não calculado no Plano amostral)").arg(stratum));
+    else
+        LabelEstratoDQ->setText(
+            QStringLiteral("Estrato %1  (intervalo de quarteirões %2)").arg(stratum, interval));
+    if (!frame_.TabSheetDefQuart->isVisible())
+        return; // the list is brought up to date when the tab is shown
+    const QSignalBlocker block(ComboBoxEstratoDQ);
+    ComboBoxEstratoDQ->setCurrentIndex(ComboBoxEstratoDQ->findText(stratum));
+}
+
+// Another stratum chosen: the plan shows it, and the tab its neighbourhoods.
+void DefQuartPage::ComboBoxEstratoDQClick(int index) {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    const QString chosen = ComboBoxEstratoDQ->itemText(index);
+    const int row = plan->locate(QStringLiteral("Estrato"), chosen.toLongLong());
+    if (row < 0) {
+        fillStrataChoice();
+        return;
+    }
+    Cursor* def = dm().ADOTableDefQuart;
+    if (def->isLinkPinned())
+        def->setMasterColumns(QStringLiteral("Estrato"));
+    plan->setRecNo(row + 1);
+    showStratum();
 }
 
 // ---- Block selection
@@ -249,6 +338,7 @@ void DefQuartPage::SpBtnDefQuartURClick() {
 }
 
 void DefQuartPage::TabSheetDefQuartShow() {
+    fillStrataChoice();
     Cursor* def = dm().ADOTableDefQuart;
     if (def->isEditing())
         return;

@@ -4,6 +4,8 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace korva {
@@ -23,6 +25,10 @@ class DefQuartPage : public QObject {
 public:
     explicit DefQuartPage(TFormDadosGerais& frame);
     ~DefQuartPage() override;
+
+    // Heading naming the stratum worked on, and the list to choose another.
+    QLabel* LabelEstratoDQ;
+    QComboBox* ComboBoxEstratoDQ;
 
     DBEdit* DBEditEstratoDQ;
     DBEdit* DBEditItem;
@@ -62,9 +68,12 @@ public:
     void CheckBox1Click();
     void CheckBox2Click();
     void SpBtnImprimirDefQuartClick();
+    void ComboBoxEstratoDQClick(int index);
 
 private:
     void buildLayout();
+    void fillStrataChoice();
+    void showStratum();
 
     TFormDadosGerais& frame_;
     std::unique_ptr<BrowseButtons> browse_;

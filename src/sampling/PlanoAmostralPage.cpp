@@ -242,6 +242,7 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
     store::Transaction transaction(*d.ADOConnection1,
                                    {plan, d.ADOTableNecessidades, d.ADOTableConsolidado, d.ADOQueryIndices});
     plan->post();
+    const int saved = plan->recNo();
     const long long stratum = plan->asInteger("Estrato");
     const long long programmed = plan->asInteger("TamanhoDaAmostra");
 
@@ -253,6 +254,8 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
         sum += plan->asInteger("TamanhoDaAmostra");
         plan->next();
     }
+    // The plan stays on the stratum just saved: its neighbourhoods are what the user defines next.
+    plan->setRecNo(saved);
     frame_.setNeedsPlanFigures(QString::number(strata), QString::number(sum));
 
     Cursor* consolidado = d.ADOTableConsolidado;
