@@ -183,7 +183,8 @@ private slots:
                                   QStringLiteral("QuartQueComporaoAmostra"),
                                   QStringLiteral("PercentualDeQuartAmostrado"),
                                   QStringLiteral("IntervaloDeQuart"),
-                                  QStringLiteral("QuartInicial")};
+                                  QStringLiteral("QuartInicial"),
+                                  QStringLiteral("NumeroDeBairrosNoEstrato")};
         const QStringList values{QStringLiteral("3509502"),
                                  number,
                                  QString::fromLatin1(w.n),
@@ -193,7 +194,8 @@ private slots:
                                  expected[7],
                                  stored(qPrintable(expected[8])),
                                  stored(qPrintable(expected[9])),
-                                 QString::number(start)};
+                                 QString::number(start),
+                                 QString::number(index + 2)};
         QStringList storedRow;
         QStringList expectedRow;
         for (int c = 0; c < columns.size(); ++c) {
@@ -252,7 +254,7 @@ private slots:
                            QStringLiteral("DBEditEstimativaImvQuart="),
                            QStringLiteral("DBEditQuartInicial="),
                            QStringLiteral("Edit4="),
-                           QStringLiteral("Edit3=")}
+                           QStringLiteral("Edit3=0")}
             << QString();
         QTest::newRow("zero blocks") << QStringLiteral("type @DBEditNumImvEstrato 100\n"
                                                        "leave @DBEditNumImvEstrato\n"
@@ -265,7 +267,7 @@ private slots:
                                                     QStringLiteral("Edit10="),
                                                     QStringLiteral("DBEditEstimativaImvQuart="),
                                                     QStringLiteral("Edit4="),
-                                                    QStringLiteral("Edit3=")}
+                                                    QStringLiteral("Edit3=0")}
                                      << QString();
         QTest::newRow("zero buildings and blocks")
             << QStringLiteral("type @DBEditNumImvEstrato 0\n"
@@ -394,7 +396,7 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("edit3");
+        QTest::addColumn<QString>("announced"); // Edit4: the neighbourhoods of the stratum shown
         QTest::addColumn<QStringList>("shownDialogs");
         const QString full = typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("2"));
         // "Gravar" first, on an empty plan, does nothing.
@@ -411,13 +413,13 @@ private slots:
         QTest::newRow("browsed away") << QStringLiteral("click @SpBtnPlanAmostralNovo\n") + full +
                                              QStringLiteral("click @SpBtnPlanAmostralPR\n")
                                       << QStringLiteral("3509502/1/10000/431") << QStringLiteral("1")
-                                      << QStringLiteral("0") << QStringList{kPrompt};
+                                      << QStringLiteral("2") << QStringList{kPrompt};
     }
     void newStratumStoredByAMove() {
         QFETCH(QString, script);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        QFETCH(QString, edit3);
+        QFETCH(QString, announced);
         QFETCH(QStringList, shownDialogs);
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -426,7 +428,7 @@ private slots:
         QCOMPARE(r.dialogLines(), shownDialogs);
         QCOMPARE(strata(r.table(QStringLiteral("PlanoAmostral"))), stored);
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEditEstratoPA")), shown);
-        QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.Edit3")), edit3);
+        QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.Edit4")), announced);
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEdit1")), QString());
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEdit2")), QString());
         QVERIFY(r.table(QStringLiteral("Consolidado")).isEmpty());
@@ -568,8 +570,9 @@ private slots:
         QCOMPARE(workWindowText(d, QStringLiteral("DBEdit2")), QString());
     }
 
-    // The browse buttons enable and disable each other by where the move ended; the start block
-    // mirror follows the row shown.
+    // The browse buttons enable and disable each other by where the move ended; the carry of the
+    // block selection is the start block of the stratum shown (none has neighbourhoods), from the
+    // moment the window opens.
     void browsing() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -583,7 +586,7 @@ private slots:
             const char* mirror;
         } steps[] = {
             // clang-format off
-            {"",      "1", "1111", "EditAux2"},
+            {"",      "1", "1111", "3"},
             {"ProxR", "2", "1111", "3"}, // the same start block shown: only the move updates the mirror
             {"ProxR", "3", "1111", "7"}, // reached the last row, not past it
             {"ProxR", "3", "1100", "7"},

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace korva {
 
@@ -71,6 +72,10 @@ DefQuartPage::DefQuartPage(TFormDadosGerais& frame) : QObject(&frame), frame_(fr
         if (sheet == frame_.TabSheetDefQuart)
             runHandler([this] { TabSheetDefQuartShow(); });
     });
+    // The working values follow the stratum's stored neighbourhoods.
+    connect(dm().ADOTableDefQuart, &Cursor::rowChangedSignal, this, [this] { showWorkingValues(); });
+    connect(dm().ADOTableDefQuart, &Cursor::stateChangedSignal, this, [this] { showWorkingValues(); });
+    showWorkingValues();
     connect(ComboBoxEstratoDQ, &QComboBox::activated, this,
             [this](int index) { runHandler([this, index] { ComboBoxEstratoDQClick(index); }); });
     const PlanoAmostralPage& plan = *frame_.planoAmostral;
@@ -242,11 +247,42 @@ void DefQuartPage::ComboBoxEstratoDQClick(int index) {
 
 // ---- Block selection
 
+QList<sampling::StoredNeighbourhood> DefQuartPage::storedNeighbourhoods(int rows) const {
+    const Cursor* def = dm().ADOTableDefQuart;
+    const int blocks = def->columnIndex(QStringLiteral("Quarteirao"));
+    const int observation = def->columnIndex(QStringLiteral("Observação"));
+    const int list = def->columnIndex(QStringLiteral("QuarteiroesATrabalhar"));
+    QList<sampling::StoredNeighbourhood> stored;
+    for (int row = 0; row < std::min(rows, def->rowCount()); ++row)
+        stored.append({def->rowText(row, blocks), def->rowText(row, observation), def->rowText(row, list)});
+    return stored;
+}
+
+// The working values of the block selection come from the stratum shown: the carry (where the next
+// neighbourhood starts), the neighbourhoods calculated and the sum of their blocks.
+void DefQuartPage::showWorkingValues() {
+    const Cursor* def = dm().ADOTableDefQuart;
+    if (!def->isOpen() || def->isLinkPinned())
+        return; // the rows shown are not the plan's stratum's (the viewer shows another)
+    const PlanoAmostralPage& plan = *frame_.planoAmostral;
+    const auto stored = storedNeighbourhoods(def->rowCount());
+    frame_.EditAux2->setText(
+        sampling::carryAfter(plan.DBEditIntervaloQuart->text(), plan.DBEditQuartInicial->text(), stored));
+    const sampling::Tally done = sampling::tally(stored);
+    frame_.Edit5->setText(QString::number(done.neighbourhoods));
+    frame_.Edit3->setText(QString::number(done.blocks));
+}
+
 void DefQuartPage::SpBtnCalculoQuartClick() {
     Cursor* def = dm().ADOTableDefQuart;
     if (def->isEmpty() || !def->isEditing())
         return;
     PlanoAmostralPage& plan = *frame_.planoAmostral;
+    // A neighbourhood starts where those stored before it left off: a new one after all of them, one
+    // calculated again where it started the first time.
+    const int before = def->state() == Cursor::State::Insert ? def->rowCount() : def->recNo() - 1;
+    const QString carry = sampling::carryAfter(plan.DBEditIntervaloQuart->text(),
+                                               plan.DBEditQuartInicial->text(), storedNeighbourhoods(before));
     sampling::PickResult r;
     auto show = [&] {
         if (r.list)
@@ -258,16 +294,14 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     };
     computeThenShow(
         [&] {
-            sampling::pickBlocks({plan.DBEditQuartInicial->text(), frame_.EditAux2->text(),
-                                  DBEditQuart->text(), plan.DBEditIntervaloQuart->text(),
-                                  DBMemoQuartATrab->text()},
+            sampling::pickBlocks({plan.DBEditQuartInicial->text(), carry, DBEditQuart->text(),
+                                  plan.DBEditIntervaloQuart->text(), DBMemoQuartATrab->text()},
                                  r);
         },
         show);
     DBEditTotalQuartBairro->setText(QString::number(*r.count));
 
     // The stratum total, walking the stratum's rows (the move stores the calculated row).
-    const QString blocksTyped = DBEditQuart->text();
     def->first();
     long long total = 0;
     const int rows = def->rowCount();
@@ -277,22 +311,21 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     }
     EditTotQuartEstrato->setText(QString::number(total));
 
-    // Count the neighbourhoods announced for the stratum and, once all are in, check their
-    // blocks against the plan.
-    if (parseInt(frame_.Edit5->text()) < parseInt(frame_.Edit4->text()))
-        frame_.Edit5->setText(QString::number(parseInt(frame_.Edit5->text()) + 1));
-    frame_.Edit3->setText(
-        QString::number(static_cast<long long>(parseInt(frame_.Edit3->text())) + parseInt(blocksTyped)));
+    // Once every neighbourhood announced for the stratum is in, their blocks are checked against the
+    // plan. The count is asked again if the stratum never had one.
+    showWorkingValues();
+    if (const auto announced = plan.neighbourhoodCount())
+        frame_.Edit4->setText(*announced);
+    else
+        plan.askNeighbourhoodCount();
     if (parseInt(frame_.Edit5->text()) >= parseInt(frame_.Edit4->text()) &&
-        parseInt(frame_.Edit3->text()) != parseInt(plan.DBEditNumQuartEstrato->text())) {
-        if (parseInt(EditTotQuartEstrato->text()) > parseInt(plan.DBEditQuartQueComporaoAmostra->text())) {
-            dialogs().information(QStringLiteral(
-                "Total de quarteirões a inspecionar no estrato é diferente do n° de quarteirões que "
-                "comporão a amostra. Redigite os bairros com os respectivos números corretos de "
-                "quarteirões"));
-            def->edit();
-        }
-        frame_.Edit5->setText(QStringLiteral("0"));
+        parseInt(frame_.Edit3->text()) != parseInt(plan.DBEditNumQuartEstrato->text()) &&
+        parseInt(EditTotQuartEstrato->text()) > parseInt(plan.DBEditQuartQueComporaoAmostra->text())) {
+        dialogs().information(QStringLiteral(
+            "Total de quarteirões a inspecionar no estrato é diferente do n° de quarteirões que "
+            "comporão a amostra. Redigite os bairros com os respectivos números corretos de "
+            "quarteirões"));
+        def->edit();
     }
 }
 

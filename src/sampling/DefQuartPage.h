@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockSelection.h"
+
 #include <QObject>
 #include <memory>
 
@@ -70,10 +72,15 @@ public:
     void SpBtnImprimirDefQuartClick();
     void ComboBoxEstratoDQClick(int index);
 
+    // Fills the hidden working values of the block selection from the stratum shown.
+    void showWorkingValues();
+
 private:
     void buildLayout();
     void fillStrataChoice();
     void showStratum();
+    // The first `rows` stored neighbourhoods of the stratum shown.
+    QList<sampling::StoredNeighbourhood> storedNeighbourhoods(int rows) const;
 
     TFormDadosGerais& frame_;
     std::unique_ptr<BrowseButtons> browse_;
