@@ -244,6 +244,40 @@ private slots:
                  qPrintable(stored[2]));
     }
 
+    // The count answered for a stratum already stored is kept with it at once; the figures computed
+    // again on leaving its blocks are not kept, so the stored ones are shown again, and the block
+    // definition that leaving started stays a new row: typed, it adds a neighbourhood.
+    void countAnsweredOnAStoredStratum() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
+                                     "21.5, 4.65116, 3, NULL)"));
+        test::sqlExec(QStringLiteral("INSERT INTO DefinicaoQuart VALUES (1, 1, 'Centro', '20', "
+                                     "'Quarteirões a trabalhar', 4, '3  -  7  -  12  -  16')"));
+        const auto r = test::replayInWorkWindow(QStringLiteral("answer text 3\n"
+                                                               "leave @DBEditNumQuartEstrato\n"
+                                                               "inspect @DBEditQuartInicial\n"
+                                                               "click @TabSheetDefQuart\n"
+                                                               "type @DBEditItem 2\n"
+                                                               "type @DBEditBairro Vila\n"
+                                                               "type @DBEditQuart 3\n"
+                                                               "click @SpBtnCalculoQuart\n"
+                                                               "dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBEditQuartInicial"))[QStringLiteral("text")]
+                     .toString(),
+                 QStringLiteral("3"));
+        const QJsonObject plan = r.table(QStringLiteral("PlanoAmostral"))[0].toObject();
+        QCOMPARE(cell(plan[QStringLiteral("NumeroDeBairrosNoEstrato")]), QStringLiteral("3"));
+        QCOMPARE(cell(plan[QStringLiteral("QuartInicial")]), QStringLiteral("3"));
+        QCOMPARE(definitions(r.lastDump()),
+                 (QStringList{QStringLiteral("1/Centro/20/") + kToWork +
+                                  QStringLiteral("/4/3  -  7  -  12  -  16"),
+                              QStringLiteral("1/Vila/3/") + kToWork + QStringLiteral("/1/2")}));
+        QCOMPARE(workWindowText(r.lastDump(), QStringLiteral("Edit4")), QStringLiteral("3"));
+    }
+
     // Saving a stratum that is not the last leaves the plan on it: the block tab names it in its
     // heading and picks and stores its neighbourhoods with its own interval; the tab's list of
     // strata moves the work to another stratum.
