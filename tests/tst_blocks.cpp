@@ -693,6 +693,38 @@ private slots:
         QCOMPARE(grid[QStringLiteral("text")].toString(), QStringLiteral("2")); // the cell clicked
     }
 
+    // While the viewer shows the neighbourhoods of a stratum the plan no longer has, the block tab
+    // picks none for it with another stratum's interval; choosing a stratum to work on goes back to
+    // the plan's.
+    void noPicksForAStratumOutOfThePlan() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, 2)"));
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1), (3)"));
+        const QString newVila = QStringLiteral("click @SpBtnDefQuartNovo\n"
+                                               "type @DBEditBairro Vila\n"
+                                               "type @DBEditQuart 3\n"
+                                               "click @SpBtnCalculoQuart\n");
+        const auto r =
+            test::replayInWorkWindow(QStringLiteral("click @TabSheetDefQuart\n"
+                                                    "click @SpeedButton2\n"
+                                                    "choose TFormVisualizarBairros.DBLookupComboBox1 3\n"
+                                                    "answer ok\n") +
+                                     newVila + QStringLiteral("dump\nchoose @ComboBoxEstratoDQ 1\n") +
+                                     newVila + QStringLiteral("dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "error|Erro|Os bairros mostrados são do estrato 3, que não está no "
+                                      "plano amostral: feche a visualização dos bairros ou escolha o "
+                                      "estrato a trabalhar.")});
+        QVERIFY(definitions(r.dumpAt(0)).isEmpty());
+        // The row typed there is stored as typed when the plan moves, as any pending row is.
+        QCOMPARE(definitions(r.dumpAt(1)),
+                 (QStringList{QStringLiteral("3/Vila/3/-/-/-"),
+                              QStringLiteral("1/Vila/3/") + kToWork + QStringLiteral("/1/3")}));
+    }
+
     void viewerFollowsTheStratum() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);

@@ -8,6 +8,7 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "common/KorvaError.h"
 #include "common/NumberText.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
@@ -278,6 +279,13 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     if (def->isEmpty() || !def->isEditing())
         return;
     PlanoAmostralPage& plan = *frame_.planoAmostral;
+    // The viewer may show the neighbourhoods of a stratum the plan no longer has: they are not
+    // picked with the interval of the stratum the plan shows.
+    if (def->isLinkPinned())
+        throw KorvaError(QStringLiteral("Os bairros mostrados são do estrato %1, que não está no plano "
+                                        "amostral: feche a visualização dos bairros ou escolha o estrato a "
+                                        "trabalhar.")
+                             .arg(DBEditEstratoDQ->text()));
     // A neighbourhood starts where those stored before it left off: a new one after all of them, one
     // calculated again where it started the first time.
     const int before = def->state() == Cursor::State::Insert ? def->rowCount() : def->recNo() - 1;
