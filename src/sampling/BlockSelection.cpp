@@ -101,6 +101,12 @@ void pickBlocks(const PickInput& in, PickResult& out) {
 
 QString carryAfter(const QString& interval, const QString& startBlock,
                    const QList<StoredNeighbourhood>& stored) {
+    const QString work = toWork();
+    auto calculated = [&](const StoredNeighbourhood& n) {
+        return n.observation == work && !n.list.isEmpty();
+    };
+    if (std::none_of(stored.cbegin(), stored.cend(), calculated))
+        return startBlock;
     // A calculated list starts at a carry, which is at most the interval rounded (and at least 1),
     // or at the start block.
     long double widest = 1;
@@ -112,7 +118,7 @@ QString carryAfter(const QString& interval, const QString& startBlock,
     if (num::isValidInt(startBlock))
         widest = std::max<long double>(widest, parseInt(startBlock));
     for (auto n = stored.crbegin(); n != stored.crend(); ++n) {
-        if (n->observation != toWork() || n->list.isEmpty())
+        if (!calculated(*n))
             continue;
         const QString first = n->list.section(separator, 0, 0);
         if (!num::isValidInt(first) || parseInt(first) < 0 || parseInt(first) > widest)

@@ -37,6 +37,12 @@ DBEdit* boundEdit(QWidget* parent, const QString& name, const QString& column, c
 
 const QString CR = QStringLiteral("\r");
 
+// Texts that follow the cursors are set only when they change: they follow every move of the plan.
+template <class Box> void showText(Box* box, const QString& text) {
+    if (box->text() != text)
+        box->setText(text);
+}
+
 // The plan's strata, refreshed whenever the list drops down and whenever the tab is shown.
 class StrataChoice : public QComboBox {
 public:
@@ -82,7 +88,6 @@ DefQuartPage::DefQuartPage(TFormDadosGerais& frame) : QObject(&frame), frame_(fr
     const PlanoAmostralPage& plan = *frame_.planoAmostral;
     connect(plan.DBEditEstratoPA, &QLineEdit::textChanged, this, [this] { showStratum(); });
     connect(plan.DBEditIntervaloQuart, &QLineEdit::textChanged, this, [this] { showStratum(); });
-    connect(dm().ADOTablePlanoAmostral, &Cursor::rowChangedSignal, this, [this] { showStratum(); });
     showStratum();
 }
 
@@ -217,13 +222,14 @@ void DefQuartPage::showStratum() {
     const QString stratum = page.DBEditEstratoPA->text();
     const QString interval = page.DBEditIntervaloQuart->text();
     if (plan->isEmpty())
-        LabelEstratoDQ->setText(QStringLiteral("Nenhum estrato: crie um no Plano amostral"));
+        showText(LabelEstratoDQ, QStringLiteral("Nenhum estrato: crie um no Plano amostral"));
     else if (interval.isEmpty())
-        LabelEstratoDQ->setText(
+        showText(
+            LabelEstratoDQ,
             QStringLiteral("Estrato %1  (intervalo ainda não calculado no Plano amostral)").arg(stratum));
     else
-        LabelEstratoDQ->setText(
-            QStringLiteral("Estrato %1  (intervalo de quarteirões %2)").arg(stratum, interval));
+        showText(LabelEstratoDQ,
+                 QStringLiteral("Estrato %1  (intervalo de quarteirões %2)").arg(stratum, interval));
     if (!frame_.TabSheetDefQuart->isVisible())
         return; // the list is brought up to date when the tab is shown
     const QSignalBlocker block(ComboBoxEstratoDQ);
@@ -267,11 +273,11 @@ void DefQuartPage::showWorkingValues() {
         return; // the rows shown are not the plan's stratum's (the viewer shows another)
     const PlanoAmostralPage& plan = *frame_.planoAmostral;
     const auto stored = storedNeighbourhoods(def->rowCount());
-    frame_.EditAux2->setText(
-        sampling::carryAfter(plan.DBEditIntervaloQuart->text(), plan.DBEditQuartInicial->text(), stored));
+    showText(frame_.EditAux2, sampling::carryAfter(plan.DBEditIntervaloQuart->text(),
+                                                   plan.DBEditQuartInicial->text(), stored));
     const sampling::Tally done = sampling::tally(stored);
-    frame_.Edit5->setText(QString::number(done.neighbourhoods));
-    frame_.Edit3->setText(QString::number(done.blocks));
+    showText(frame_.Edit5, QString::number(done.neighbourhoods));
+    showText(frame_.Edit3, QString::number(done.blocks));
 }
 
 void DefQuartPage::SpBtnCalculoQuartClick() {
