@@ -130,13 +130,15 @@ const Scenario kScenarios[] = {
       {"Vila", "3", "Quarteirões a trabalhar|2|1|4|5|2|23"},
       {"Jardim", "2", "       Não levantar||0|4|5|3|25"},
       // All four in, blocks typed (35) short of the stratum's 400 but the total (7) within the
-      // 86 to sample: no message, the count starts again.
-      {"Parque", "10", "Quarteirões a trabalhar|4  -  8|2|3|7|0|35"}}},
-    {"carry of zero",
+      // 86 to sample: no message.
+      {"Parque", "10", "Quarteirões a trabalhar|4  -  8|2|3|7|4|35"}}},
+    // Blocks are numbered from 1: a neighbourhood ending less than half a block before the next
+    // pick passes block 1 on, never 0.
+    {"carry rounding to zero",
      "2",
      "1",
-     {{"Centro", "10", "Quarteirões a trabalhar|1  -  5|2|0|2|1|10"},
-      {"Vila", "8", "Quarteirões a trabalhar|0  -  4|2|1|4|0|18"}}},
+     {{"Centro", "10", "Quarteirões a trabalhar|1  -  5|2|1|2|1|10"},
+      {"Vila", "8", "Quarteirões a trabalhar|1  -  5|2|2|4|2|18"}}},
 };
 
 } // namespace
@@ -185,6 +187,139 @@ private slots:
         }
     }
 
+    // Block work goes on across sessions. A database from before the neighbourhoods announced were
+    // kept gets their column; the carry and the tally come from the stratum's stored
+    // neighbourhoods, and the count, asked once as the stratum never had one, is kept with the
+    // stratum: after a restart and a step to another stratum and back, the next neighbourhood
+    // continues from the last and the stratum is checked against the plan.
+    void blockWorkSurvivesARestart() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral("ALTER TABLE PlanoAmostral DROP COLUMN NumeroDeBairrosNoEstrato"));
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3), "
+            "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2)"));
+        test::sqlExec(QStringLiteral("INSERT INTO DefinicaoQuart VALUES (1, 1, 'Centro', '20', "
+                                     "'Quarteirões a trabalhar', 4, '3  -  7  -  12  -  16')"));
+        const QStringList working{QStringLiteral("EditAux2"), QStringLiteral("Edit4"),
+                                  QStringLiteral("Edit5"), QStringLiteral("Edit3")};
+        auto shown = [&](const QJsonObject& dump) { return texts(dump, working).join(QLatin1Char(' ')); };
+
+        const auto first = test::replayInWorkWindow(
+            QStringLiteral("click @TabSheetDefQuart\ndump\nanswer text 2\n") +
+            neighbourhood(QStringLiteral("2"), QStringLiteral("Vila"), QStringLiteral("3")) +
+            QStringLiteral("dump\n"));
+        QVERIFY2(first.clean(), qPrintable(first.transcript()));
+        QCOMPARE(first.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(shown(first.dumpAt(0)), QStringLiteral("EditAux2=2 Edit4= Edit5=1 Edit3=20"));
+        QCOMPARE(shown(first.dumpAt(1)), QStringLiteral("EditAux2=4 Edit4=2 Edit5=2 Edit3=23"));
+        QCOMPARE(
+            cell(first.table(QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeBairrosNoEstrato")]),
+            QStringLiteral("2"));
+        QCOMPARE(
+            cell(first.table(QStringLiteral("PlanoAmostral"))[1][QStringLiteral("NumeroDeBairrosNoEstrato")]),
+            QStringLiteral("-"));
+
+        // 399 blocks from the carry 4 pick 85: 90 blocks to inspect, above the 86 to sample, and
+        // 422 blocks typed for the stratum's 400. The list ends 0,35 past the last block: block 1.
+        const auto second = test::replayInWorkWindow(
+            QStringLiteral("click @TabSheetDefQuart\n"
+                           "choose @ComboBoxEstratoDQ 2\n"
+                           "choose @ComboBoxEstratoDQ 1\n"
+                           "dump\n"
+                           "answer ok\n") +
+            neighbourhood(QStringLiteral("3"), QStringLiteral("Parque"), QStringLiteral("399")) +
+            QStringLiteral("dump\n"));
+        QVERIFY2(second.clean(), qPrintable(second.transcript()));
+        QCOMPARE(second.dialogLines(), QStringList{kMismatch});
+        QCOMPARE(shown(second.dumpAt(0)), QStringLiteral("EditAux2=4 Edit4=2 Edit5=2 Edit3=23"));
+        QCOMPARE(shown(second.dumpAt(1)), QStringLiteral("EditAux2=1 Edit4=2 Edit5=3 Edit3=422"));
+        QCOMPARE(workWindowText(second.dumpAt(1), QStringLiteral("EditTotQuartEstrato")),
+                 QStringLiteral("90"));
+        const QStringList stored = definitions(second.dumpAt(1));
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored[1], QStringLiteral("1/Vila/3/") + kToWork + QStringLiteral("/1/2"));
+        QVERIFY2(stored[2].startsWith(QStringLiteral("1/Parque/399/") + kToWork +
+                                      QStringLiteral("/85/4  -  8  -  13  -  17  -  ")),
+                 qPrintable(stored[2]));
+    }
+
+    // The count answered for a stratum already stored is kept with it at once; the figures computed
+    // again on leaving its blocks are not kept, so the stored ones are shown again, and the block
+    // definition that leaving started stays a new row: typed, it adds a neighbourhood.
+    void countAnsweredOnAStoredStratum() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
+                                     "21.5, 4.65116, 3, NULL)"));
+        test::sqlExec(QStringLiteral("INSERT INTO DefinicaoQuart VALUES (1, 1, 'Centro', '20', "
+                                     "'Quarteirões a trabalhar', 4, '3  -  7  -  12  -  16')"));
+        const auto r = test::replayInWorkWindow(QStringLiteral("answer text 3\n"
+                                                               "leave @DBEditNumQuartEstrato\n"
+                                                               "inspect @DBEditQuartInicial\n"
+                                                               "click @TabSheetDefQuart\n"
+                                                               "type @DBEditItem 2\n"
+                                                               "type @DBEditBairro Vila\n"
+                                                               "type @DBEditQuart 3\n"
+                                                               "click @SpBtnCalculoQuart\n"
+                                                               "dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBEditQuartInicial"))[QStringLiteral("text")]
+                     .toString(),
+                 QStringLiteral("3"));
+        const QJsonObject plan = r.table(QStringLiteral("PlanoAmostral"))[0].toObject();
+        QCOMPARE(cell(plan[QStringLiteral("NumeroDeBairrosNoEstrato")]), QStringLiteral("3"));
+        QCOMPARE(cell(plan[QStringLiteral("QuartInicial")]), QStringLiteral("3"));
+        QCOMPARE(definitions(r.lastDump()),
+                 (QStringList{QStringLiteral("1/Centro/20/") + kToWork +
+                                  QStringLiteral("/4/3  -  7  -  12  -  16"),
+                              QStringLiteral("1/Vila/3/") + kToWork + QStringLiteral("/1/2")}));
+        QCOMPARE(workWindowText(r.lastDump(), QStringLiteral("Edit4")), QStringLiteral("3"));
+    }
+
+    // Saving a stratum that is not the last leaves the plan on it: the block tab names it in its
+    // heading and picks and stores its neighbourhoods with its own interval; the tab's list of
+    // strata moves the work to another stratum.
+    void neighbourhoodsGoToTheStratumWorkedOn() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
+            "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2, 1)"));
+        const QString heading = QStringLiteral("inspect @LabelEstratoDQ\ninspect @ComboBoxEstratoDQ\n");
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("click @SpBtnPlanAmostralPR\n"
+                           "type @DBEditNumImvEstrato 10000\n"
+                           "leave @DBEditNumImvEstrato\n"
+                           "type @DBEditNumQuartEstrato 400\n"
+                           "answer text 2\n"
+                           "leave @DBEditNumQuartEstrato\n"
+                           "click @SpBtnPlanAmostralGravar\n"
+                           "set @DBEditQuartInicial 3\n"
+                           "click @TabSheetDefQuart\n") +
+            heading + neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
+            QStringLiteral("choose @ComboBoxEstratoDQ 2\n") + heading +
+            neighbourhood(QStringLiteral("1"), QStringLiteral("Parque"), QStringLiteral("12")) +
+            QStringLiteral("dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QStringList shown{QStringLiteral("Estrato 1  (intervalo de quarteirões 4,65116)"),
+                                QStringLiteral("Estrato 2  (intervalo de quarteirões 3,79747)")};
+        for (int i = 0; i < shown.size(); ++i) {
+            QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.LabelEstratoDQ"), i)[QStringLiteral("text")]
+                         .toString(),
+                     shown[i]);
+            const QJsonObject list = r.inspected(QStringLiteral("TFormDadosGerais.ComboBoxEstratoDQ"), i);
+            QCOMPARE(list[QStringLiteral("text")].toString(), QString::number(i + 1));
+            QCOMPARE(list[QStringLiteral("items")].toArray().size(), 2);
+        }
+        QCOMPARE(definitions(r.lastDump()),
+                 (QStringList{
+                     QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/4/3  -  7  -  12  -  16"),
+                     QStringLiteral("2/Parque/12/") + kToWork + QStringLiteral("/3/2  -  5  -  9")}));
+        QCOMPARE(workWindowText(r.lastDump(), QStringLiteral("DBEditEstratoPA")), QStringLiteral("2"));
+    }
+
     // A second click right after a calculation finds the row stored and does nothing.
     void secondCalculationDoesNothing() {
         test::TempDatabase db;
@@ -198,49 +333,85 @@ private slots:
         QCOMPARE(r.dumpAt(1), r.dumpAt(0));
     }
 
-    // A start typed into the list keeps the positions' decimals and leaves the carry alone; any
-    // key in the blocks box (Backspace too) clears the list, and the next calculation picks from
-    // the carry again, on the same row.
+    // A start typed into the list keeps the positions' decimals and passes no carry on; any key in
+    // the blocks box (Backspace too) clears the list, and the next calculation picks the same row
+    // again from where the neighbourhoods before it left off, counting it once.
     void typedStartThenBlocksRetyped() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        const auto r = test::replayInWorkWindow(stratum(QStringLiteral("text 3"), QStringLiteral("3")) +
-                                                QStringLiteral("set @EditAux2 9\n"
-                                                               "click @SpBtnDefQuartNovo\n"
-                                                               "type @DBEditItem 1\n"
-                                                               "type @DBEditBairro Centro\n"
-                                                               "type @DBEditQuart 20\n"
-                                                               "type @DBMemoQuartATrab 3\n"
-                                                               "click @SpBtnCalculoQuart\n"
-                                                               "dump\n"
-                                                               "type @DBEditQuart\n"
-                                                               "inspect @DBMemoQuartATrab\n"
-                                                               "type @DBEditQuart 20\n"
-                                                               "click @SpBtnCalculoQuart\n"
-                                                               "dump\n"));
+        const auto r = test::replayInWorkWindow(
+            stratum(QStringLiteral("text 3"), QStringLiteral("3")) +
+            neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
+            QStringLiteral("click @SpBtnDefQuartNovo\n"
+                           "type @DBEditItem 2\n"
+                           "type @DBEditBairro Vila\n"
+                           "type @DBEditQuart 20\n"
+                           "type @DBMemoQuartATrab 3\n"
+                           "click @SpBtnCalculoQuart\n"
+                           "dump\n"
+                           "type @DBEditQuart\n"
+                           "inspect @DBMemoQuartATrab\n"
+                           "type @DBEditQuart 20\n"
+                           "click @SpBtnCalculoQuart\n"
+                           "dump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QString centro =
+            QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/4/3  -  7  -  12  -  16");
         const QString typed = QStringLiteral("3  -  7,65116  -  12,30232  -  16,95348");
         QCOMPARE(
             texts(r.dumpAt(0), kShown),
             (QStringList{QStringLiteral("DBTextObs=") + kToWork, QStringLiteral("DBMemoQuartATrab=") + typed,
-                         QStringLiteral("DBEditTotalQuartBairro=4"), QStringLiteral("EditAux2=9"),
-                         QStringLiteral("EditTotQuartEstrato=4"), QStringLiteral("Edit5=1"),
-                         QStringLiteral("Edit3=20")}));
-        QCOMPARE(definitions(r.dumpAt(0)),
-                 QStringList{QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/4/") + typed});
+                         QStringLiteral("DBEditTotalQuartBairro=4"), QStringLiteral("EditAux2=2"),
+                         QStringLiteral("EditTotQuartEstrato=8"), QStringLiteral("Edit5=2"),
+                         QStringLiteral("Edit3=40")}));
+        QCOMPARE(definitions(r.dumpAt(0)), (QStringList{centro, QStringLiteral("1/Vila/20/") + kToWork +
+                                                                    QStringLiteral("/4/") + typed}));
 
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBMemoQuartATrab"))[QStringLiteral("text")],
                  QJsonValue(QString()));
-        // From the carry 9: 9, 13,65, 18,30; the next, 22,95, is 3 past the 20 blocks.
-        const QString picked = QStringLiteral("9  -  13  -  18");
+        // From the carry 2 that Centro passes on: 2, 6,65, 11,30, 15,95; the next, 20,60, is past
+        // the 20 blocks and rounds to block 1 of the next neighbourhood.
+        const QString picked = QStringLiteral("2  -  6  -  11  -  15");
         QCOMPARE(
             texts(r.dumpAt(1), kShown),
             (QStringList{QStringLiteral("DBTextObs=") + kToWork, QStringLiteral("DBMemoQuartATrab=") + picked,
-                         QStringLiteral("DBEditTotalQuartBairro=3"), QStringLiteral("EditAux2=3"),
-                         QStringLiteral("EditTotQuartEstrato=3"), QStringLiteral("Edit5=2"),
+                         QStringLiteral("DBEditTotalQuartBairro=4"), QStringLiteral("EditAux2=1"),
+                         QStringLiteral("EditTotQuartEstrato=8"), QStringLiteral("Edit5=2"),
                          QStringLiteral("Edit3=40")}));
-        QCOMPARE(definitions(r.dumpAt(1)),
-                 QStringList{QStringLiteral("1/Centro/20/") + kToWork + QStringLiteral("/3/") + picked});
+        QCOMPARE(definitions(r.dumpAt(1)), (QStringList{centro, QStringLiteral("1/Vila/20/") + kToWork +
+                                                                    QStringLiteral("/4/") + picked}));
+    }
+
+    // A neighbourhood refused by the check and calculated again is checked again with the blocks
+    // now stored: still too many blocks to sample, the message again; blocks that add up to the
+    // stratum's, none.
+    void retypedNeighbourhoodIsCheckedAgain() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const auto r = test::replayInWorkWindow(
+            stratum(QStringLiteral("text 2"), QStringLiteral("3")) +
+            neighbourhood(QStringLiteral("1"), QStringLiteral("B1"), QStringLiteral("300")) +
+            QStringLiteral("answer ok\n") +
+            neighbourhood(QStringLiteral("2"), QStringLiteral("B2"), QStringLiteral("200")) +
+            QStringLiteral("type @DBEditQuart 150\n"
+                           "answer ok\n"
+                           "click @SpBtnCalculoQuart\n"
+                           "dump\n"
+                           "type @DBEditQuart 100\n"
+                           "click @SpBtnCalculoQuart\n"
+                           "dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), (QStringList{kPrompt, kMismatch, kMismatch}));
+        const QStringList counters{QStringLiteral("EditTotQuartEstrato"), QStringLiteral("Edit5"),
+                                   QStringLiteral("Edit3")};
+        // 150 blocks from the carry 1 pick 33, 100 pick 22, after the 64 of the first.
+        QCOMPARE(texts(r.dumpAt(0), counters),
+                 (QStringList{QStringLiteral("EditTotQuartEstrato=97"), QStringLiteral("Edit5=2"),
+                              QStringLiteral("Edit3=450")}));
+        QCOMPARE(texts(r.dumpAt(1), counters),
+                 (QStringList{QStringLiteral("EditTotQuartEstrato=86"), QStringLiteral("Edit5=2"),
+                              QStringLiteral("Edit3=400")}));
+        QCOMPARE(definitions(r.dumpAt(1)).size(), 2);
     }
 
     // Every box takes at most what its column holds, so a slip of the finger cannot make the
@@ -251,7 +422,7 @@ private slots:
         test::sqlExec(kCampinas);
         test::sqlExec(
             QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, -10, 5, 10, -1, -10, 100, "
-                           "-1, 1)"));
+                           "-1, 1, 2)"));
         const auto r = test::replayInWorkWindow(QStringLiteral("click @SpBtnPlanAmostralPR\n"
                                                                "click @TabSheetDefQuart\n"
                                                                "click @SpBtnDefQuartNovo\n"
@@ -321,9 +492,8 @@ private slots:
     }
 
     // Once every announced neighbourhood is in and the blocks typed miss the stratum's blocks, a
-    // stratum total above the blocks to sample is refused and the last row is opened again; the
-    // count of neighbourhoods starts again either way. Blocks that add up to the stratum's leave
-    // the count as it is.
+    // stratum total above the blocks to sample is refused and the last row is opened again. The
+    // tally counts the stratum's calculated neighbourhoods and sums their blocks.
     void stratumCheckWhenAllNeighbourhoodsAreIn_data() {
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QStringList>("blocks");
@@ -332,9 +502,9 @@ private slots:
 
         // 300 blocks from 3 pick 64, 200 from the carry 1 pick 43: 107 above the 86 to sample.
         QTest::newRow("total above the sample")
-            << QStringLiteral("2") << QStringList{"300", "200"} << true << QStringList{"107", "0", "500"};
+            << QStringLiteral("2") << QStringList{"300", "200"} << true << QStringList{"107", "2", "500"};
         QTest::newRow("total within the sample")
-            << QStringLiteral("2") << QStringList{"20", "10"} << false << QStringList{"6", "0", "30"};
+            << QStringLiteral("2") << QStringList{"20", "10"} << false << QStringList{"6", "2", "30"};
         QTest::newRow("blocks add up to the stratum's")
             << QStringLiteral("2") << QStringList{"200", "200"} << false << QStringList{"86", "2", "400"};
         QTest::newRow("not all neighbourhoods in yet")
@@ -373,48 +543,42 @@ private slots:
 
     // A failing step shows the runtime's message and stops there, leaving what came before.
     void failuresStopAtTheFailingStep_data() {
-        QTest::addColumn<QString>("sql");     // a stored stratum, if any
         QTest::addColumn<QString>("prelude"); // up to the block tab
         QTest::addColumn<QString>("blocks");  // typed, if any
+        QTest::addColumn<QString>("answers"); // to the dialogs of the calculation
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("shown"); // DBMemoQuartATrab, EditTotQuartEstrato, EditAux2, Edit5
         QTest::addColumn<int>("stored");
 
         const QString plan = stratum(QStringLiteral("text 2"), QStringLiteral("3"));
-        QTest::newRow("no blocks") << QString() << plan << QString()
+        const QString ok = QStringLiteral("answer ok\n");
+        QTest::newRow("no blocks") << plan << QString() << ok
                                    << QStringLiteral("'' não é um número inteiro válido")
                                    << QStringList{"3", "0", "3", "0"} << 0;
         QTest::newRow("blocks not whole")
-            << QString() << plan << QStringLiteral("2,5")
-            << QStringLiteral("'2,5' não é um número inteiro válido") << QStringList{"3", "0", "3", "0"} << 0;
-        // The carry is set when a stratum is shown or computed, not by the one on screen at entry.
-        QTest::newRow("carry never set")
-            << QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, "
-                              "4.65116, 3)")
-            << QStringLiteral("click @TabSheetDefQuart\n") << QStringLiteral("20")
-            << QStringLiteral("'EditAux2' não é um número inteiro válido")
-            << QStringList{"EditAux2", "0", "EditAux2", "0"} << 0;
-        // The neighbourhood question cancelled: the row is picked, stored and totalled first.
+            << plan << QStringLiteral("2,5") << ok << QStringLiteral("'2,5' não é um número inteiro válido")
+            << QStringList{"3", "0", "3", "0"} << 0;
+        // The neighbourhood question cancelled on the plan and again when the calculation asks it:
+        // the row is picked, stored and totalled first.
         QTest::newRow("neighbourhoods not given")
-            << QString() << stratum(QStringLiteral("cancel"), QStringLiteral("3")) << QStringLiteral("20")
+            << stratum(QStringLiteral("cancel"), QStringLiteral("3")) << QStringLiteral("20")
+            << QStringLiteral("answer cancel\nanswer ok\n")
             << QStringLiteral("'' não é um número inteiro válido")
-            << QStringList{"3  -  7  -  12  -  16", "4", "2", "0"} << 1;
+            << QStringList{"3  -  7  -  12  -  16", "4", "2", "1"} << 1;
     }
     void failuresStopAtTheFailingStep() {
-        QFETCH(QString, sql);
         QFETCH(QString, prelude);
         QFETCH(QString, blocks);
+        QFETCH(QString, answers);
         QFETCH(QString, message);
         QFETCH(QStringList, shown);
         QFETCH(int, stored);
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        if (!sql.isEmpty())
-            test::sqlExec(sql);
         QString script = prelude + QStringLiteral("click @SpBtnDefQuartNovo\ntype @DBEditBairro Centro\n");
         if (!blocks.isEmpty())
             script += QStringLiteral("type @DBEditQuart %1\n").arg(blocks);
-        script += QStringLiteral("answer ok\nclick @SpBtnCalculoQuart\ndump\n");
+        script += answers + QStringLiteral("click @SpBtnCalculoQuart\ndump\n");
         const auto r = test::replayInWorkWindow(script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QStringList all = r.dialogLines();
@@ -471,18 +635,18 @@ private slots:
         const QString centro = QStringLiteral("/20/") + kToWork + QStringLiteral("/4/3  -  7  -  12  -  16");
         const QStringList counters{QStringLiteral("EditTotQuartEstrato"), QStringLiteral("Edit5"),
                                    QStringLiteral("Edit3")};
-        // Deleted: the total and the counters stay.
+        // Deleted: the total stays; the tally counts the neighbourhoods left.
         QCOMPARE(definitions(r.dumpAt(0)), QStringList{QStringLiteral("1/Centro") + centro});
         QCOMPARE(texts(r.dumpAt(0), counters),
-                 (QStringList{QStringLiteral("EditTotQuartEstrato=5"), QStringLiteral("Edit5=0"),
-                              QStringLiteral("Edit3=23")}));
+                 (QStringList{QStringLiteral("EditTotQuartEstrato=5"), QStringLiteral("Edit5=1"),
+                              QStringLiteral("Edit3=20")}));
         // Shown again while the row is being changed: not totalled.
         QCOMPARE(workWindowText(r.dumpAt(1), QStringLiteral("EditTotQuartEstrato")), QStringLiteral("5"));
         // Stored, shown again: totalled.
         QCOMPARE(definitions(r.dumpAt(2)), QStringList{QStringLiteral("1/Centro Novo") + centro});
         QCOMPARE(texts(r.dumpAt(2), counters),
-                 (QStringList{QStringLiteral("EditTotQuartEstrato=4"), QStringLiteral("Edit5=0"),
-                              QStringLiteral("Edit3=23")}));
+                 (QStringList{QStringLiteral("EditTotQuartEstrato=4"), QStringLiteral("Edit5=1"),
+                              QStringLiteral("Edit3=20")}));
     }
 
     // The viewer lists the neighbourhoods of the plan's current stratum and follows its navigator
@@ -527,6 +691,38 @@ private slots:
         const QJsonObject grid = r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 1);
         QCOMPARE(gridRows(grid), (QStringList{QStringLiteral("Centro|3  -  7"), QStringLiteral("Vila|2")}));
         QCOMPARE(grid[QStringLiteral("text")].toString(), QStringLiteral("2")); // the cell clicked
+    }
+
+    // While the viewer shows the neighbourhoods of a stratum the plan no longer has, the block tab
+    // picks none for it with another stratum's interval; choosing a stratum to work on goes back to
+    // the plan's.
+    void noPicksForAStratumOutOfThePlan() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, 2)"));
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1), (3)"));
+        const QString newVila = QStringLiteral("click @SpBtnDefQuartNovo\n"
+                                               "type @DBEditBairro Vila\n"
+                                               "type @DBEditQuart 3\n"
+                                               "click @SpBtnCalculoQuart\n");
+        const auto r =
+            test::replayInWorkWindow(QStringLiteral("click @TabSheetDefQuart\n"
+                                                    "click @SpeedButton2\n"
+                                                    "choose TFormVisualizarBairros.DBLookupComboBox1 3\n"
+                                                    "answer ok\n") +
+                                     newVila + QStringLiteral("dump\nchoose @ComboBoxEstratoDQ 1\n") +
+                                     newVila + QStringLiteral("dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "error|Erro|Os bairros mostrados são do estrato 3, que não está no "
+                                      "plano amostral: feche a visualização dos bairros ou escolha o "
+                                      "estrato a trabalhar.")});
+        QVERIFY(definitions(r.dumpAt(0)).isEmpty());
+        // The row typed there is stored as typed when the plan moves, as any pending row is.
+        QCOMPARE(definitions(r.dumpAt(1)),
+                 (QStringList{QStringLiteral("3/Vila/3/-/-/-"),
+                              QStringLiteral("1/Vila/3/") + kToWork + QStringLiteral("/1/3")}));
     }
 
     void viewerFollowsTheStratum() {
@@ -579,9 +775,8 @@ private slots:
         QCOMPARE(workWindowText(closed, QStringLiteral("DBEditEstratoDQ")), QStringLiteral("1"));
         QVERIFY(workWindowText(closed, QStringLiteral("DBEditBairro")) == QLatin1String("Centro") ||
                 workWindowText(closed, QStringLiteral("DBEditBairro")) == QLatin1String("Vila"));
-        // Moving to stratum 1 put its start block back as the carry.
-        QCOMPARE(workWindowText(closed, QStringLiteral("EditAux2")),
-                 workWindowText(closed, QStringLiteral("DBEditQuartInicial")));
+        // Back on stratum 1, the carry is the one its stored neighbourhoods pass on.
+        QCOMPARE(workWindowText(closed, QStringLiteral("EditAux2")), QStringLiteral("4"));
     }
 };
 

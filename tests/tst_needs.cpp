@@ -356,7 +356,7 @@ private slots:
         test::TempDatabase db;
         test::sqlExec(kCampinas);
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
-                                     "21.5, 4.65116, 3)"));
+                                     "21.5, 4.65116, 3, NULL)"));
         test::sqlExec(
             QStringLiteral("INSERT INTO Necessidades VALUES (1, 431, 25, 30, 3, 8, 5, 16, 2, 10, 80, 1, "
                            "160, 400)"));
@@ -393,7 +393,7 @@ private slots:
         test::TempDatabase db;
         test::sqlExec(kCampinas);
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
-                                     "21.5, 4.65116, 3)"));
+                                     "21.5, 4.65116, 3, NULL)"));
         test::sqlExec(
             QStringLiteral("INSERT INTO Necessidades VALUES (1, 431, 25, 30, 3, 8, 5, 16, 2, 10, 80, 1, "
                            "160, 400)"));

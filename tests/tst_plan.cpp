@@ -183,7 +183,8 @@ private slots:
                                   QStringLiteral("QuartQueComporaoAmostra"),
                                   QStringLiteral("PercentualDeQuartAmostrado"),
                                   QStringLiteral("IntervaloDeQuart"),
-                                  QStringLiteral("QuartInicial")};
+                                  QStringLiteral("QuartInicial"),
+                                  QStringLiteral("NumeroDeBairrosNoEstrato")};
         const QStringList values{QStringLiteral("3509502"),
                                  number,
                                  QString::fromLatin1(w.n),
@@ -193,7 +194,8 @@ private slots:
                                  expected[7],
                                  stored(qPrintable(expected[8])),
                                  stored(qPrintable(expected[9])),
-                                 QString::number(start)};
+                                 QString::number(start),
+                                 QString::number(index + 2)};
         QStringList storedRow;
         QStringList expectedRow;
         for (int c = 0; c < columns.size(); ++c) {
@@ -252,7 +254,7 @@ private slots:
                            QStringLiteral("DBEditEstimativaImvQuart="),
                            QStringLiteral("DBEditQuartInicial="),
                            QStringLiteral("Edit4="),
-                           QStringLiteral("Edit3=")}
+                           QStringLiteral("Edit3=0")}
             << QString();
         QTest::newRow("zero blocks") << QStringLiteral("type @DBEditNumImvEstrato 100\n"
                                                        "leave @DBEditNumImvEstrato\n"
@@ -265,7 +267,7 @@ private slots:
                                                     QStringLiteral("Edit10="),
                                                     QStringLiteral("DBEditEstimativaImvQuart="),
                                                     QStringLiteral("Edit4="),
-                                                    QStringLiteral("Edit3=")}
+                                                    QStringLiteral("Edit3=0")}
                                      << QString();
         QTest::newRow("zero buildings and blocks")
             << QStringLiteral("type @DBEditNumImvEstrato 0\n"
@@ -394,7 +396,7 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("edit3");
+        QTest::addColumn<QString>("announced"); // Edit4: the neighbourhoods of the stratum shown
         QTest::addColumn<QStringList>("shownDialogs");
         const QString full = typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("2"));
         // "Gravar" first, on an empty plan, does nothing.
@@ -411,13 +413,13 @@ private slots:
         QTest::newRow("browsed away") << QStringLiteral("click @SpBtnPlanAmostralNovo\n") + full +
                                              QStringLiteral("click @SpBtnPlanAmostralPR\n")
                                       << QStringLiteral("3509502/1/10000/431") << QStringLiteral("1")
-                                      << QStringLiteral("0") << QStringList{kPrompt};
+                                      << QStringLiteral("2") << QStringList{kPrompt};
     }
     void newStratumStoredByAMove() {
         QFETCH(QString, script);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
-        QFETCH(QString, edit3);
+        QFETCH(QString, announced);
         QFETCH(QStringList, shownDialogs);
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -426,7 +428,7 @@ private slots:
         QCOMPARE(r.dialogLines(), shownDialogs);
         QCOMPARE(strata(r.table(QStringLiteral("PlanoAmostral"))), stored);
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEditEstratoPA")), shown);
-        QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.Edit3")), edit3);
+        QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.Edit4")), announced);
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEdit1")), QString());
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEdit2")), QString());
         QVERIFY(r.table(QStringLiteral("Consolidado")).isEmpty());
@@ -473,7 +475,7 @@ private slots:
     // Saving a stratum that already has results rows updates them in place, each table's row found
     // by its stratum number (the two tables need not hold their rows in the same order, nor the
     // same strata); a stratum without a row in a table gets one. The needs boxes count every
-    // stratum and sum their sample sizes; the plan is left on its last stratum.
+    // stratum and sum their sample sizes; the plan stays on the stratum saved.
     void savingUpdatesTheResultsRowsInPlace() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -497,7 +499,8 @@ private slots:
                            "dump\n") +
             toThird + typeStratum(QStringLiteral("3000"), QStringLiteral("150"), QStringLiteral("1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
-                           "dump\n") +
+                           "dump\n"
+                           "click @SpBtnPlanAmostralUR\n") +
             typeStratum(QStringLiteral("500"), QStringLiteral("40"), QStringLiteral("1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n"));
@@ -512,8 +515,8 @@ private slots:
             const char* shown;
         } expected[] = {
             {"saving a row not changed", "1:100 3:300 2:200 4:400", "3:300 1:100 4:400", "", "", "1"},
-            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "3:426 1:100 4:400", "5", "1626", "5"},
-            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "3:231 1:100 4:400", "5", "1431", "5"},
+            {"stratum 3 saved", "1:100 3:426 2:200 4:400", "3:426 1:100 4:400", "5", "1626", "3"},
+            {"stratum 3 saved again", "1:100 3:231 2:200 4:400", "3:231 1:100 4:400", "5", "1431", "3"},
             {"stratum 5 saved", "1:100 3:231 2:200 4:400 5:167", "3:231 1:100 4:400 5:167", "5", "1098", "5"},
         };
         for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) {
@@ -567,8 +570,9 @@ private slots:
         QCOMPARE(workWindowText(d, QStringLiteral("DBEdit2")), QString());
     }
 
-    // The browse buttons enable and disable each other by where the move ended; the start block
-    // mirror follows the row shown.
+    // The browse buttons enable and disable each other by where the move ended; the carry of the
+    // block selection is the start block of the stratum shown (none has neighbourhoods), from the
+    // moment the window opens.
     void browsing() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
@@ -582,7 +586,7 @@ private slots:
             const char* mirror;
         } steps[] = {
             // clang-format off
-            {"",      "1", "1111", "EditAux2"},
+            {"",      "1", "1111", "3"},
             {"ProxR", "2", "1111", "3"}, // the same start block shown: only the move updates the mirror
             {"ProxR", "3", "1111", "7"}, // reached the last row, not past it
             {"ProxR", "3", "1100", "7"},

@@ -154,8 +154,8 @@ private slots:
         db_ = std::make_unique<test::TempDatabase>();
         test::sqlExec(kCampinas);
         test::sqlExec(QStringLiteral(
-            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3), "
-            "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2)"));
+            "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
+            "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2, NULL)"));
         test::sqlExec(QStringLiteral("INSERT INTO DefinicaoQuart VALUES "
                                      "(1, 1, 'Centro', '20', 'Quarteirões a trabalhar', 4, '%1'), "
                                      "(1, 2, 'Vila', '3', 'Quarteirões a trabalhar', 1, '2')")

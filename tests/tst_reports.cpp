@@ -35,10 +35,10 @@ const QString kCampinas = QStringLiteral(
 
 // Four strata: three on the first page of the plan report, the fourth on the second.
 const QString kPlan = QStringLiteral("INSERT INTO PlanoAmostral VALUES "
-                                     "(3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3), "
-                                     "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2), "
-                                     "(3509502, 3, 6000, 410, 250, 24, 70, 28, 3.57143, 1), "
-                                     "(3509502, 4, 5000, 400, 200, 25, 60, 30, 3.33333, 2)");
+                                     "(3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
+                                     "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2, NULL), "
+                                     "(3509502, 3, 6000, 410, 250, 24, 70, 28, 3.57143, 1, NULL), "
+                                     "(3509502, 4, 5000, 400, 200, 25, 60, 30, 3.33333, 2, NULL)");
 
 const QString kNeeds =
     QStringLiteral("INSERT INTO Necessidades VALUES (4, 1667, 25, 40, 12, 8, 5, 14, 3, 6, 48, 7, 20, 1234)");
@@ -581,7 +581,7 @@ private slots:
         test::sqlExec(kCampinas);
         QStringList strata;
         for (int s = 1; s <= 1000; ++s)
-            strata << QStringLiteral("(3509502, %1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3)").arg(s);
+            strata << QStringLiteral("(3509502, %1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL)").arg(s);
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES ") + strata.join(QLatin1Char(',')));
         const QString pdf = db.folder() + QStringLiteral("/plano.pdf");
         const auto r = test::replayInWorkWindow(

@@ -130,16 +130,17 @@ private slots:
     }
 
     void pickEdgeCases() {
-        // A carry of 0 is passed on: the next neighbourhood starts at block 0.
+        // Blocks are numbered from 1: a neighbourhood ending less than half a block before the
+        // next pick passes block 1 on, not 0.
         PickResult a;
         pickBlocks({"1", "1", "10", "4,65116", ""}, a);
         QCOMPARE(*a.list, QStringLiteral("1  -  5"));
-        QCOMPARE(*a.carry, QStringLiteral("0"));
+        QCOMPARE(*a.carry, QStringLiteral("1"));
         PickResult b;
         pickBlocks({"1", *a.carry, "8", "4,65116", ""}, b);
-        QCOMPARE(*b.list, QStringLiteral("0  -  4"));
+        QCOMPARE(*b.list, QStringLiteral("1  -  5"));
         QCOMPARE(*b.count, 2);
-        QCOMPARE(*b.carry, QStringLiteral("1"));
+        QCOMPARE(*b.carry, QStringLiteral("2"));
         // A start equal to the block count lists only the start.
         PickResult c;
         pickBlocks({"7", "7", "7", "4,65116", ""}, c);
@@ -162,10 +163,10 @@ private slots:
     }
 
     void pickFailures() {
-        // Carry not a whole number (no stratum shown yet): the list already holds the start.
+        // A carry that is not a whole number never becomes the list.
         PickResult a;
         QVERIFY_THROWS_EXCEPTION(KorvaError, pickBlocks({"3", "EditAux2", "20", "4,65116", ""}, a));
-        QCOMPARE(*a.list, QStringLiteral("EditAux2"));
+        QVERIFY(!a.list);
         // Empty blocks: invalid integer.
         PickResult b;
         try {
@@ -187,6 +188,58 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("'3  -  7' não é um valor numérico válido"));
         }
         QCOMPARE(*d.observation, QStringLiteral("Quarteirões a trabalhar"));
+    }
+
+    // The carry of a stratum comes from its stored neighbourhoods: the last one whose list the
+    // usual path gives from its own first block passes its carry on.
+    void carryFromTheStoredNeighbourhoods_data() {
+        QTest::addColumn<QStringList>("stored"); // blocks|observation|list each
+        QTest::addColumn<QString>("carry");
+        const QString work = QStringLiteral("|Quarteirões a trabalhar|");
+        const QString skip = QStringLiteral("|       Não levantar|");
+        const QStringList worked{"20" + work + "3  -  7  -  12  -  16", "3" + work + "2", "2" + skip,
+                                 "10" + work + "4  -  8"};
+        QTest::newRow("none yet: the start block") << QStringList() << "3";
+        QTest::newRow("worked example") << worked << "3";
+        QTest::newRow("up to one not to survey") << worked.mid(0, 3) << "4";
+        QTest::newRow("a calculated list changed by hand")
+            << QStringList{worked[0], "3" + work + "2  -  3"} << "2";
+        QTest::newRow("a typed start")
+            << QStringList{worked[0], "20" + work + "3  -  7,65116  -  12,30232"} << "2";
+        // 9 is beyond any carry of an interval of 4,65116: typed, though its list has whole blocks.
+        QTest::newRow("a typed start beyond the interval")
+            << QStringList{worked[0], "12" + work + "9"} << "2";
+        QTest::newRow("not calculated yet") << QStringList{worked[0], "7||"} << "2";
+        QTest::newRow("blocks not a whole number") << QStringList{worked[0], "2,5" + work + "2"} << "2";
+        QTest::newRow("ending just before a pick passes block 1")
+            << QStringList{"10" + work + "1  -  5"} << "1";
+        QTest::newRow("a list stored from block 0 by an earlier version")
+            << QStringList{"8" + work + "0  -  4"} << "1";
+    }
+    void carryFromTheStoredNeighbourhoods() {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, carry);
+        QList<StoredNeighbourhood> rows;
+        for (const auto& r : stored)
+            rows.append({r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 2, 2)});
+        QCOMPARE(carryAfter(QStringLiteral("4,65116"), QStringLiteral("3"), rows), carry);
+    }
+
+    void carryWithoutAnInterval() {
+        const QList<StoredNeighbourhood> rows{{"20", toWork(), "3  -  7  -  12  -  16"}};
+        QCOMPARE(carryAfter(QString(), QStringLiteral("3"), rows), QStringLiteral("3"));
+        QCOMPARE(carryAfter(QStringLiteral("-1"), QStringLiteral("3"), rows), QStringLiteral("3"));
+    }
+
+    // Only calculated neighbourhoods count, each once; their whole block counts are summed.
+    void tallyOfTheStoredNeighbourhoods() {
+        const QList<StoredNeighbourhood> rows{{"20", toWork(), "3  -  7  -  12  -  16"},
+                                              {"2", notToWork(), ""},
+                                              {"5", QString(), QString()},
+                                              {"abc", toWork(), "3"}};
+        const Tally t = tally(rows);
+        QCOMPARE(t.neighbourhoods, 3);
+        QCOMPARE(t.blocks, 22LL);
     }
 
     // Every loop a typed number drives ends: an interval that is not positive (a stratum stored

@@ -3,6 +3,7 @@
 #include "common/KorvaError.h"
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korva::sampling {
@@ -43,8 +44,9 @@ long double checkedInterval(const QString& text, long double start, long double 
 
 // The usual path: the list starts at the carry (or at 1 when the plan has no start block).
 void fromCarry(const PickInput& in, PickResult& out) {
-    out.list = parseFloat(in.startBlock) >= 1 ? in.carry : QStringLiteral("1");
-    const int s = parseInt(*out.list);
+    const QString start = parseFloat(in.startBlock) >= 1 ? in.carry : QStringLiteral("1");
+    const int s = parseInt(start);
+    out.list = start;
     const int b = parseInt(in.blocks);
     if (s > b) {
         out.observation = notToWork();
@@ -65,8 +67,10 @@ void fromCarry(const PickInput& in, PickResult& out) {
     }
     out.list = text;
     out.count = count;
-    // The first position past this neighbourhood, counted from its end.
-    out.carry = fixed(static_cast<long double>(q) - b, 0);
+    // The first position past this neighbourhood, counted from its end. Blocks are numbered from
+    // 1: a position that rounds to 0 is block 1.
+    const QString carry = fixed(static_cast<long double>(q) - b, 0);
+    out.carry = carry == QLatin1String("0") ? QStringLiteral("1") : carry;
 }
 
 // A start typed into the list by hand: fractional positions keep their decimals, the carry stays.
@@ -93,6 +97,54 @@ void pickBlocks(const PickInput& in, PickResult& out) {
         fromCarry(in, out);
     else
         fromTypedStart(in, out);
+}
+
+QString carryAfter(const QString& interval, const QString& startBlock,
+                   const QList<StoredNeighbourhood>& stored) {
+    const QString work = toWork();
+    auto calculated = [&](const StoredNeighbourhood& n) {
+        return n.observation == work && !n.list.isEmpty();
+    };
+    if (std::none_of(stored.cbegin(), stored.cend(), calculated))
+        return startBlock;
+    // A calculated list starts at a carry, which is at most the interval rounded (and at least 1),
+    // or at the start block.
+    long double widest = 1;
+    try {
+        widest = std::max(widest, parseFloat(fixed(parseFloat(interval), 0)));
+    } catch (const KorvaError&) {
+        return startBlock; // no interval: no list can be told calculated
+    }
+    if (num::isValidInt(startBlock))
+        widest = std::max<long double>(widest, parseInt(startBlock));
+    for (auto n = stored.crbegin(); n != stored.crend(); ++n) {
+        if (!calculated(*n))
+            continue;
+        const QString first = n->list.section(separator, 0, 0);
+        if (!num::isValidInt(first) || parseInt(first) < 0 || parseInt(first) > widest)
+            continue;
+        PickResult again;
+        try {
+            pickBlocks({QStringLiteral("1"), first, n->blocks, interval, QString()}, again);
+        } catch (const KorvaError&) {
+            continue;
+        }
+        if (again.list == n->list && again.carry)
+            return *again.carry;
+    }
+    return startBlock;
+}
+
+Tally tally(const QList<StoredNeighbourhood>& stored) {
+    Tally t;
+    for (const auto& n : stored) {
+        if (n.observation.isEmpty())
+            continue;
+        ++t.neighbourhoods;
+        if (num::isValidInt(n.blocks))
+            t.blocks += parseInt(n.blocks);
+    }
+    return t;
 }
 
 } // namespace korva::sampling

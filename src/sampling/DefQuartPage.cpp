@@ -8,13 +8,17 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "common/KorvaError.h"
 #include "common/NumberText.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace korva {
 
@@ -32,6 +36,25 @@ DBEdit* boundEdit(QWidget* parent, const QString& name, const QString& column, c
 }
 
 const QString CR = QStringLiteral("\r");
+
+// Texts that follow the cursors are set only when they change: they follow every move of the plan.
+template <class Box> void showText(Box* box, const QString& text) {
+    if (box->text() != text)
+        box->setText(text);
+}
+
+// The plan's strata, refreshed whenever the list drops down and whenever the tab is shown.
+class StrataChoice : public QComboBox {
+public:
+    StrataChoice(QWidget* parent, std::function<void()> fill) : QComboBox(parent), fill_(std::move(fill)) {}
+    void showPopup() override {
+        fill_();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> fill_;
+};
 
 } // namespace
 
@@ -56,6 +79,16 @@ DefQuartPage::DefQuartPage(TFormDadosGerais& frame) : QObject(&frame), frame_(fr
         if (sheet == frame_.TabSheetDefQuart)
             runHandler([this] { TabSheetDefQuartShow(); });
     });
+    // The working values follow the stratum's stored neighbourhoods.
+    connect(dm().ADOTableDefQuart, &Cursor::rowChangedSignal, this, [this] { showWorkingValues(); });
+    connect(dm().ADOTableDefQuart, &Cursor::stateChangedSignal, this, [this] { showWorkingValues(); });
+    showWorkingValues();
+    connect(ComboBoxEstratoDQ, &QComboBox::activated, this,
+            [this](int index) { runHandler([this, index] { ComboBoxEstratoDQClick(index); }); });
+    const PlanoAmostralPage& plan = *frame_.planoAmostral;
+    connect(plan.DBEditEstratoPA, &QLineEdit::textChanged, this, [this] { showStratum(); });
+    connect(plan.DBEditIntervaloQuart, &QLineEdit::textChanged, this, [this] { showStratum(); });
+    showStratum();
 }
 
 DefQuartPage::~DefQuartPage() = default;
@@ -64,48 +97,64 @@ void DefQuartPage::buildLayout() {
     QWidget* sheet = frame_.TabSheetDefQuart;
     const QFont bold = look::tahoma(8, true);
 
-    look::label(sheet, QStringLiteral("Estrato :"), 16, 18, bold);
-    DBEditEstratoDQ =
-        boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), QStringLiteral("Estrato"), {110, 14, 60, 21});
+    // The stratum the neighbourhoods belong to, across the top, and the list to choose another.
+    LabelEstratoDQ = new QLabel(sheet);
+    LabelEstratoDQ->setObjectName(QStringLiteral("LabelEstratoDQ"));
+    LabelEstratoDQ->setGeometry(16, 8, 520, 26);
+    LabelEstratoDQ->setFont(look::tahoma(10, true));
+    LabelEstratoDQ->setContentsMargins(8, 0, 8, 0);
+    LabelEstratoDQ->setAutoFillBackground(true);
+    look::setBackground(LabelEstratoDQ, look::teal());
+    look::setTextColour(LabelEstratoDQ, Qt::white);
+    look::label(sheet, QStringLiteral("Trabalhar no estrato :"), 556, 13, bold);
+    ComboBoxEstratoDQ = new StrataChoice(sheet, [this] { fillStrataChoice(); });
+    ComboBoxEstratoDQ->setObjectName(QStringLiteral("ComboBoxEstratoDQ"));
+    ComboBoxEstratoDQ->setGeometry(690, 9, 80, 24);
+
+    const int y0 = 34; // below the heading
+    look::label(sheet, QStringLiteral("Estrato :"), 16, y0 + 18, bold);
+    DBEditEstratoDQ = boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), QStringLiteral("Estrato"),
+                                {110, y0 + 14, 60, 21});
     look::makeComputed(DBEditEstratoDQ);
-    look::label(sheet, QStringLiteral("Item :"), 16, 50);
-    DBEditItem = boundEdit(sheet, QStringLiteral("DBEditItem"), QStringLiteral("Item"), {110, 46, 60, 21});
-    look::label(sheet, QStringLiteral("Bairro :"), 16, 82);
+    look::label(sheet, QStringLiteral("Item :"), 16, y0 + 50);
+    DBEditItem =
+        boundEdit(sheet, QStringLiteral("DBEditItem"), QStringLiteral("Item"), {110, y0 + 46, 60, 21});
+    look::label(sheet, QStringLiteral("Bairro :"), 16, y0 + 82);
     DBEditBairro =
-        boundEdit(sheet, QStringLiteral("DBEditBairro"), QStringLiteral("Bairro"), {110, 78, 270, 21});
-    look::label(sheet, QStringLiteral("Quarteirões :"), 16, 114);
-    DBEditQuart =
-        boundEdit(sheet, QStringLiteral("DBEditQuart"), QStringLiteral("Quarteirao"), {110, 110, 60, 21});
+        boundEdit(sheet, QStringLiteral("DBEditBairro"), QStringLiteral("Bairro"), {110, y0 + 78, 270, 21});
+    look::label(sheet, QStringLiteral("Quarteirões :"), 16, y0 + 114);
+    DBEditQuart = boundEdit(sheet, QStringLiteral("DBEditQuart"), QStringLiteral("Quarteirao"),
+                            {110, y0 + 110, 60, 21});
     SpBtnCalculoQuart = new SpeedButton(sheet, QStringLiteral("SpBtnCalculoQuart"), QStringLiteral("Cálculo"),
                                         QStringLiteral("calculo"));
-    SpBtnCalculoQuart->setGeometry(190, 102, 110, 36);
+    SpBtnCalculoQuart->setGeometry(190, y0 + 102, 110, 36);
 
     DBTextObs = new DBText(sheet);
     DBTextObs->setObjectName(QStringLiteral("DBTextObs"));
-    DBTextObs->setGeometry(16, 146, 364, 18);
+    DBTextObs->setGeometry(16, y0 + 146, 364, 18);
     DBTextObs->setFont(look::tahoma(10, true));
     look::setTextColour(DBTextObs, QColor(128, 0, 0));
     DBTextObs->bind(dm().DataSourceDefQuart, QStringLiteral("Observação"));
 
-    look::label(sheet, QStringLiteral("Quarteirões a serem trabalhados :"), 16, 172);
+    look::label(sheet, QStringLiteral("Quarteirões a serem trabalhados :"), 16, y0 + 172);
     DBMemoQuartATrab = new DBMemo(sheet);
     DBMemoQuartATrab->setObjectName(QStringLiteral("DBMemoQuartATrab"));
-    DBMemoQuartATrab->setGeometry(16, 190, 364, 112);
+    DBMemoQuartATrab->setGeometry(16, y0 + 190, 364, 92);
     DBMemoQuartATrab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemoQuartATrab->bind(dm().DataSourceDefQuart, QStringLiteral("QuarteiroesATrabalhar"));
 
-    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar do Bairro :"), 404, 18);
+    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar do Bairro :"), 404, y0 + 18);
     DBEditTotalQuartBairro = boundEdit(sheet, QStringLiteral("DBEditTotalQuartBairro"),
-                                       QStringLiteral("TotalQuartBairro"), {680, 14, 90, 21});
-    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar no estrato :"), 404, 50);
+                                       QStringLiteral("TotalQuartBairro"), {680, y0 + 14, 90, 21});
+    look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar no estrato :"), 404, y0 + 50);
     EditTotQuartEstrato = new QLineEdit(QStringLiteral("0"), sheet);
     EditTotQuartEstrato->setObjectName(QStringLiteral("EditTotQuartEstrato"));
-    EditTotQuartEstrato->setGeometry(680, 46, 90, 21);
+    EditTotQuartEstrato->setGeometry(680, y0 + 46, 90, 21);
     look::makeComputed(EditTotQuartEstrato);
-    look::label(sheet, QStringLiteral("Total de quarteirões que comporão a amostra :"), 404, 82);
+    look::label(sheet, QStringLiteral("Total de quarteirões que comporão a amostra :"), 404, y0 + 82);
     DBText1 = new DBText(sheet);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setGeometry(680, 78, 90, 21);
+    DBText1->setGeometry(680, y0 + 78, 90, 21);
     DBText1->setFont(bold);
     DBText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     look::setTextColour(DBText1, look::teal());
@@ -113,21 +162,21 @@ void DefQuartPage::buildLayout() {
 
     CheckBox1 = new QCheckBox(QStringLiteral("Imprimir todos os bairros do estrato atual"), sheet);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(404, 130, 300, 20);
+    CheckBox1->setGeometry(404, y0 + 130, 300, 20);
     CheckBox2 = new QCheckBox(QStringLiteral("Imprimir o bairro atual"), sheet);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setGeometry(404, 154, 300, 20);
+    CheckBox2->setGeometry(404, y0 + 154, 300, 20);
     SpBtnImprimirDefQuart = new SpeedButton(sheet, QStringLiteral("SpBtnImprimirDefQuart"),
                                             QStringLiteral("Imprimir"), QStringLiteral("imprimir"));
-    SpBtnImprimirDefQuart->setGeometry(404, 180, 110, 36);
+    SpBtnImprimirDefQuart->setGeometry(404, y0 + 180, 110, 36);
     SpBtnImprimirDefQuart->setEnabled(false);
 
     SpeedButton2 =
         new SpeedButton(sheet, QStringLiteral("SpeedButton2"), QStringLiteral("Visualizar total de bairros"),
                         QStringLiteral("visualizar"));
-    SpeedButton2->setGeometry(404, 240, 200, 36);
+    SpeedButton2->setGeometry(404, y0 + 236, 200, 36);
 
-    const int y = 318;
+    const int y = 326;
     SpBtnDefQuartNovo = new SpeedButton(sheet, QStringLiteral("SpBtnDefQuartNovo"),
                                         QStringLiteral("Novo item"), QStringLiteral("novo"));
     SpBtnDefQuartNovo->setGeometry(16, y, 110, 38);
@@ -151,13 +200,103 @@ void DefQuartPage::buildLayout() {
     sheet->setTabOrder(DBEditBairro, DBEditQuart);
 }
 
+// ---- The stratum worked on
+
+void DefQuartPage::fillStrataChoice() {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    QStringList strata;
+    const int column = plan->findColumn(QStringLiteral("Estrato"));
+    for (int row = 0; row < plan->rowCount(); ++row)
+        strata << plan->rowText(row, column);
+    const QSignalBlocker block(ComboBoxEstratoDQ);
+    ComboBoxEstratoDQ->clear();
+    ComboBoxEstratoDQ->addItems(strata);
+    showStratum();
+}
+
+// The heading names the plan's current stratum, whose interval the calculation uses and under which
+// it stores the neighbourhoods; the list shows the same stratum.
+void DefQuartPage::showStratum() {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    const PlanoAmostralPage& page = *frame_.planoAmostral;
+    const QString stratum = page.DBEditEstratoPA->text();
+    const QString interval = page.DBEditIntervaloQuart->text();
+    if (plan->isEmpty())
+        showText(LabelEstratoDQ, QStringLiteral("Nenhum estrato: crie um no Plano amostral"));
+    else if (interval.isEmpty())
+        showText(
+            LabelEstratoDQ,
+            QStringLiteral("Estrato %1  (intervalo ainda não calculado no Plano amostral)").arg(stratum));
+    else
+        showText(LabelEstratoDQ,
+                 QStringLiteral("Estrato %1  (intervalo de quarteirões %2)").arg(stratum, interval));
+    if (!frame_.TabSheetDefQuart->isVisible())
+        return; // the list is brought up to date when the tab is shown
+    const QSignalBlocker block(ComboBoxEstratoDQ);
+    ComboBoxEstratoDQ->setCurrentIndex(ComboBoxEstratoDQ->findText(stratum));
+}
+
+// Another stratum chosen: the plan shows it, and the tab its neighbourhoods.
+void DefQuartPage::ComboBoxEstratoDQClick(int index) {
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    const QString chosen = ComboBoxEstratoDQ->itemText(index);
+    const int row = plan->locate(QStringLiteral("Estrato"), chosen.toLongLong());
+    if (row < 0) {
+        fillStrataChoice();
+        return;
+    }
+    Cursor* def = dm().ADOTableDefQuart;
+    if (def->isLinkPinned())
+        def->setMasterColumns(QStringLiteral("Estrato"));
+    plan->setRecNo(row + 1);
+    showStratum();
+}
+
 // ---- Block selection
+
+QList<sampling::StoredNeighbourhood> DefQuartPage::storedNeighbourhoods(int rows) const {
+    const Cursor* def = dm().ADOTableDefQuart;
+    const int blocks = def->columnIndex(QStringLiteral("Quarteirao"));
+    const int observation = def->columnIndex(QStringLiteral("Observação"));
+    const int list = def->columnIndex(QStringLiteral("QuarteiroesATrabalhar"));
+    QList<sampling::StoredNeighbourhood> stored;
+    for (int row = 0; row < std::min(rows, def->rowCount()); ++row)
+        stored.append({def->rowText(row, blocks), def->rowText(row, observation), def->rowText(row, list)});
+    return stored;
+}
+
+// The working values of the block selection come from the stratum shown: the carry (where the next
+// neighbourhood starts), the neighbourhoods calculated and the sum of their blocks.
+void DefQuartPage::showWorkingValues() {
+    const Cursor* def = dm().ADOTableDefQuart;
+    if (!def->isOpen() || def->isLinkPinned())
+        return; // the rows shown are not the plan's stratum's (the viewer shows another)
+    const PlanoAmostralPage& plan = *frame_.planoAmostral;
+    const auto stored = storedNeighbourhoods(def->rowCount());
+    showText(frame_.EditAux2, sampling::carryAfter(plan.DBEditIntervaloQuart->text(),
+                                                   plan.DBEditQuartInicial->text(), stored));
+    const sampling::Tally done = sampling::tally(stored);
+    showText(frame_.Edit5, QString::number(done.neighbourhoods));
+    showText(frame_.Edit3, QString::number(done.blocks));
+}
 
 void DefQuartPage::SpBtnCalculoQuartClick() {
     Cursor* def = dm().ADOTableDefQuart;
     if (def->isEmpty() || !def->isEditing())
         return;
     PlanoAmostralPage& plan = *frame_.planoAmostral;
+    // The viewer may show the neighbourhoods of a stratum the plan no longer has: they are not
+    // picked with the interval of the stratum the plan shows.
+    if (def->isLinkPinned())
+        throw KorvaError(QStringLiteral("Os bairros mostrados são do estrato %1, que não está no plano "
+                                        "amostral: feche a visualização dos bairros ou escolha o estrato a "
+                                        "trabalhar.")
+                             .arg(DBEditEstratoDQ->text()));
+    // A neighbourhood starts where those stored before it left off: a new one after all of them, one
+    // calculated again where it started the first time.
+    const int before = def->state() == Cursor::State::Insert ? def->rowCount() : def->recNo() - 1;
+    const QString carry = sampling::carryAfter(plan.DBEditIntervaloQuart->text(),
+                                               plan.DBEditQuartInicial->text(), storedNeighbourhoods(before));
     sampling::PickResult r;
     auto show = [&] {
         if (r.list)
@@ -169,16 +308,14 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     };
     computeThenShow(
         [&] {
-            sampling::pickBlocks({plan.DBEditQuartInicial->text(), frame_.EditAux2->text(),
-                                  DBEditQuart->text(), plan.DBEditIntervaloQuart->text(),
-                                  DBMemoQuartATrab->text()},
+            sampling::pickBlocks({plan.DBEditQuartInicial->text(), carry, DBEditQuart->text(),
+                                  plan.DBEditIntervaloQuart->text(), DBMemoQuartATrab->text()},
                                  r);
         },
         show);
     DBEditTotalQuartBairro->setText(QString::number(*r.count));
 
     // The stratum total, walking the stratum's rows (the move stores the calculated row).
-    const QString blocksTyped = DBEditQuart->text();
     def->first();
     long long total = 0;
     const int rows = def->rowCount();
@@ -188,22 +325,21 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     }
     EditTotQuartEstrato->setText(QString::number(total));
 
-    // Count the neighbourhoods announced for the stratum and, once all are in, check their
-    // blocks against the plan.
-    if (parseInt(frame_.Edit5->text()) < parseInt(frame_.Edit4->text()))
-        frame_.Edit5->setText(QString::number(parseInt(frame_.Edit5->text()) + 1));
-    frame_.Edit3->setText(
-        QString::number(static_cast<long long>(parseInt(frame_.Edit3->text())) + parseInt(blocksTyped)));
+    // Once every neighbourhood announced for the stratum is in, their blocks are checked against the
+    // plan. The count is asked again if the stratum never had one.
+    showWorkingValues();
+    if (const auto announced = plan.neighbourhoodCount())
+        frame_.Edit4->setText(*announced);
+    else
+        plan.askNeighbourhoodCount();
     if (parseInt(frame_.Edit5->text()) >= parseInt(frame_.Edit4->text()) &&
-        parseInt(frame_.Edit3->text()) != parseInt(plan.DBEditNumQuartEstrato->text())) {
-        if (parseInt(EditTotQuartEstrato->text()) > parseInt(plan.DBEditQuartQueComporaoAmostra->text())) {
-            dialogs().information(QStringLiteral(
-                "Total de quarteirões a inspecionar no estrato é diferente do n° de quarteirões que "
-                "comporão a amostra. Redigite os bairros com os respectivos números corretos de "
-                "quarteirões"));
-            def->edit();
-        }
-        frame_.Edit5->setText(QStringLiteral("0"));
+        parseInt(frame_.Edit3->text()) != parseInt(plan.DBEditNumQuartEstrato->text()) &&
+        parseInt(EditTotQuartEstrato->text()) > parseInt(plan.DBEditQuartQueComporaoAmostra->text())) {
+        dialogs().information(QStringLiteral(
+            "Total de quarteirões a inspecionar no estrato é diferente do n° de quarteirões que "
+            "comporão a amostra. Redigite os bairros com os respectivos números corretos de "
+            "quarteirões"));
+        def->edit();
     }
 }
 
@@ -249,6 +385,7 @@ void DefQuartPage::SpBtnDefQuartURClick() {
 }
 
 void DefQuartPage::TabSheetDefQuartShow() {
+    fillStrataChoice();
     Cursor* def = dm().ADOTableDefQuart;
     if (def->isEditing())
         return;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BlockSelection.h"
+
 #include <QObject>
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace korva {
@@ -23,6 +27,10 @@ class DefQuartPage : public QObject {
 public:
     explicit DefQuartPage(TFormDadosGerais& frame);
     ~DefQuartPage() override;
+
+    // Heading naming the stratum worked on, and the list to choose another.
+    QLabel* LabelEstratoDQ;
+    QComboBox* ComboBoxEstratoDQ;
 
     DBEdit* DBEditEstratoDQ;
     DBEdit* DBEditItem;
@@ -62,9 +70,17 @@ public:
     void CheckBox1Click();
     void CheckBox2Click();
     void SpBtnImprimirDefQuartClick();
+    void ComboBoxEstratoDQClick(int index);
+
+    // Fills the hidden working values of the block selection from the stratum shown.
+    void showWorkingValues();
 
 private:
     void buildLayout();
+    void fillStrataChoice();
+    void showStratum();
+    // The first `rows` stored neighbourhoods of the stratum shown.
+    QList<sampling::StoredNeighbourhood> storedNeighbourhoods(int rows) const;
 
     TFormDadosGerais& frame_;
     std::unique_ptr<BrowseButtons> browse_;

@@ -1,11 +1,13 @@
 #include "PlanoAmostralPage.h"
 
+#include "DefQuartPage.h"
 #include "SamplePlan.h"
 #include "StartBlock.h"
 #include "common/BrowseButtons.h"
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Handler.h"
+#include "common/NumberText.h"
 #include "output/Reports.h"
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
@@ -58,10 +60,14 @@ PlanoAmostralPage::PlanoAmostralPage(TFormDadosGerais& frame) : QObject(&frame),
             [this] { runHandler([this] { DBEditNumImvEstratoExit(); }); });
     connect(DBEditNumQuartEstrato, &DBEdit::exited, this,
             [this] { runHandler([this] { DBEditNumQuartEstratoExit(); }); });
-    // The start block shown changes when computed or when the plan cursor shows another row.
+    // The start block shown changes when computed or when the plan cursor shows another row; the
+    // neighbourhoods announced are those of the stratum shown.
     connect(DBEditQuartInicial, &QLineEdit::textChanged, this, [this] { DBEditQuartInicialChange(); });
-    connect(dm().ADOTablePlanoAmostral, &Cursor::rowChangedSignal, this,
-            [this] { DBEditQuartInicialChange(); });
+    connect(dm().ADOTablePlanoAmostral, &Cursor::rowChangedSignal, this, [this] {
+        showNeighbourhoodCount();
+        DBEditQuartInicialChange();
+    });
+    showNeighbourhoodCount();
     connect(&frame_, &TFormDadosGerais::sheetShown, this, [this](QWidget* sheet) {
         if (sheet == frame_.TabSheetPlanoAmostral)
             runHandler([this] { TabSheetPlanoAmostralShow(); });
@@ -198,15 +204,62 @@ void PlanoAmostralPage::DBEditNumQuartEstratoExit() {
             sampling::drawStartBlock(*r.startBlockRange, [&](int upper) { return generator.below(upper); }));
         DBEditEstratoPA->setFocus(Qt::OtherFocusReason);
     }
-    frame_.Edit4->setText(dialogs().input(
-        QStringLiteral("Obrigatório"),
-        QStringLiteral("Informe o número de bairros a serem computados neste estrato"), QString()));
-    frame_.Edit3->setText(QStringLiteral("0"));
-    frame_.Edit5->setText(QStringLiteral("0"));
+    askNeighbourhoodCount();
+    // The tally of the block selection starts from the stratum's neighbourhoods as stored.
+    frame_.defQuart->showWorkingValues();
 }
 
+// The carry of the block selection follows the start block shown while the stratum has no
+// neighbourhood that passes one on.
 void PlanoAmostralPage::DBEditQuartInicialChange() {
-    frame_.EditAux2->setText(DBEditQuartInicial->text());
+    if (frame_.defQuart)
+        frame_.defQuart->showWorkingValues();
+}
+
+// ---- Neighbourhoods announced for the stratum
+
+namespace {
+const QString kNeighbourhoods = QStringLiteral("NumeroDeBairrosNoEstrato");
+}
+
+std::optional<QString> PlanoAmostralPage::neighbourhoodCount() const {
+    const Cursor* plan = dm().ADOTablePlanoAmostral;
+    if (plan->isEmpty() || plan->isNull(kNeighbourhoods))
+        return std::nullopt;
+    return plan->asText(kNeighbourhoods);
+}
+
+void PlanoAmostralPage::showNeighbourhoodCount() {
+    frame_.Edit4->setText(neighbourhoodCount().value_or(QString()));
+}
+
+// Asks how many neighbourhoods the stratum has. The answer is shown as typed; a whole number of at
+// least 1 is kept with the stratum, anything else (Cancel included) leaves what it held.
+void PlanoAmostralPage::askNeighbourhoodCount() {
+    const QString answer = dialogs().input(
+        QStringLiteral("Obrigatório"),
+        QStringLiteral("Informe o número de bairros a serem computados neste estrato"), QString());
+    frame_.Edit4->setText(answer);
+    Cursor* plan = dm().ADOTablePlanoAmostral;
+    if (plan->isEmpty() || !num::isValidInt(answer) || num::parseInt(answer) < 1)
+        return;
+    const int count = num::parseInt(answer);
+    if (plan->isEditing()) {
+        plan->setInteger(kNeighbourhoods, count); // stored with the stratum
+        return;
+    }
+    if (!plan->isNull(kNeighbourhoods) && plan->asInteger(kNeighbourhoods) == count)
+        return;
+    // A stratum shown as stored keeps the answer at once; what else was computed again on screen is
+    // shown as stored again, as it is not kept. The block definition started for the stratum stays
+    // started.
+    Cursor* def = dm().ADOTableDefQuart;
+    const bool newDefinition = def->state() == Cursor::State::Insert && !def->isModified();
+    plan->edit();
+    plan->setInteger(kNeighbourhoods, count);
+    plan->post();
+    if (newDefinition)
+        def->insert();
 }
 
 void PlanoAmostralPage::TabSheetPlanoAmostralShow() {
@@ -217,11 +270,7 @@ void PlanoAmostralPage::TabSheetPlanoAmostralShow() {
 
 void PlanoAmostralPage::SpBtnPlanAmostralNovoClick() {
     Cursor* plan = dm().ADOTablePlanoAmostral;
-    // The running sum of the neighbourhoods' blocks starts again, whatever happens below.
-    struct ClearRunningSum {
-        QLineEdit* box;
-        ~ClearRunningSum() { box->setText(QString()); }
-    } clear{frame_.Edit3};
+    // The tally of the neighbourhoods follows the new stratum as it follows any stratum shown.
     if (plan->state() == Cursor::State::Edit &&
         dialogs().yesNo(QStringLiteral("Atenção!"), QStringLiteral("Deseja gravar o registro ?")))
         plan->post();
@@ -242,6 +291,7 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
     store::Transaction transaction(*d.ADOConnection1,
                                    {plan, d.ADOTableNecessidades, d.ADOTableConsolidado, d.ADOQueryIndices});
     plan->post();
+    const int saved = plan->recNo();
     const long long stratum = plan->asInteger("Estrato");
     const long long programmed = plan->asInteger("TamanhoDaAmostra");
 
@@ -253,6 +303,8 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
         sum += plan->asInteger("TamanhoDaAmostra");
         plan->next();
     }
+    // The plan stays on the stratum just saved: its neighbourhoods are what the user defines next.
+    plan->setRecNo(saved);
     frame_.setNeedsPlanFigures(QString::number(strata), QString::number(sum));
 
     Cursor* consolidado = d.ADOTableConsolidado;

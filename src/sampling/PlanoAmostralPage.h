@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 
@@ -59,7 +61,13 @@ public:
     void SpBtnPlanAmostralURClick();
     void SpBtnPlanAmostralRelatorioPAClick();
 
+    // The number of neighbourhoods announced for the stratum shown, as stored with it (none when
+    // never answered); the question that asks it.
+    std::optional<QString> neighbourhoodCount() const;
+    void askNeighbourhoodCount();
+
 private:
+    void showNeighbourhoodCount();
     void buildLayout();
     static void storeProgrammed(store::Cursor& results, long long stratum, long long programmed);
 

@@ -31,12 +31,13 @@ QList<TableDef> makeTables() {
     t.append({"DefinicaoQuart",
               {integer("Estrato"), integer("Item"), text("Bairro", 35), text("Quarteirao", 5),
                text("Observação", 72), integer("TotalQuartBairro"), memo("QuarteiroesATrabalhar")}});
-    t.append(
-        {"PlanoAmostral",
-         {integer("CodigoMunicipio"), integer("Estrato"), integer("NumeroDeImoveisNoEstrato"),
-          floating("TamanhoDaAmostra"), integer("NumeroDeQuarteiroesNoEstrato"),
-          floating("EstimativaDeImoveisPorQuart"), integer("QuartQueComporaoAmostra"),
-          floating("PercentualDeQuartAmostrado"), floating("IntervaloDeQuart"), integer("QuartInicial")}});
+    // The number of neighbourhoods announced for a stratum came after the ten declared columns.
+    t.append({"PlanoAmostral",
+              {integer("CodigoMunicipio"), integer("Estrato"), integer("NumeroDeImoveisNoEstrato"),
+               floating("TamanhoDaAmostra"), integer("NumeroDeQuarteiroesNoEstrato"),
+               floating("EstimativaDeImoveisPorQuart"), integer("QuartQueComporaoAmostra"),
+               floating("PercentualDeQuartAmostrado"), floating("IntervaloDeQuart"), integer("QuartInicial"),
+               integer("NumeroDeBairrosNoEstrato")}});
     // The year is kept as the text chosen in the list ("2010" ... "2016").
     t.append({"Cadastro",
               {integer("CodigoMunicipio"), text("Municipio", 35), text("UF", 2),
@@ -132,6 +133,13 @@ QList<TableDef> makeHistoryTables() {
     return t;
 }
 
+// Columns added to a table after its first version, each named "table.column": a store made before
+// them gets them when it opens.
+bool isLaterColumn(const TableDef& table, const ColumnDef& column) {
+    static const QSet<QString> later{QStringLiteral("planoamostral.numerodebairrosnoestrato")};
+    return later.contains((table.name + QLatin1Char('.') + column.name).toLower());
+}
+
 // Every table's columns (lower case), in one statement.
 QHash<QString, QSet<QString>> presentColumns(Connection& connection) {
     QHash<QString, QSet<QString>> present;
@@ -156,7 +164,7 @@ QStringList missingParts(const QHash<QString, QSet<QString>>& present, const QLi
         }
         QStringList lacking;
         for (const auto& c : t.columns)
-            if (!columns.contains(c.name.toLower()))
+            if (!columns.contains(c.name.toLower()) && !isLaterColumn(t, c))
                 lacking << QStringLiteral("'%1'").arg(c.name);
         if (!lacking.isEmpty())
             missing << QStringLiteral("na tabela '%1', %2 %3")
@@ -206,30 +214,32 @@ QString quoted(const QString& identifier) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+namespace {
+
+QString columnSql(const ColumnDef& c) {
+    const QString name = quoted(c.name);
+    switch (c.type) {
+    case ColumnType::Integer:
+        return name + QStringLiteral(" INTEGER CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN "
+                                     "-2147483648 AND 2147483647))")
+                          .arg(name);
+    case ColumnType::Floating:
+        return name +
+               QStringLiteral(" REAL CHECK (%1 IS NULL OR typeof(%1) IN ('real', 'integer'))").arg(name);
+    case ColumnType::Text:
+        return name + QStringLiteral(" TEXT CHECK (%1 IS NULL OR length(%1) <= %2)").arg(name).arg(c.size);
+    case ColumnType::Memo:
+        break;
+    }
+    return name + QStringLiteral(" TEXT");
+}
+
+} // namespace
+
 QString createTableSql(const TableDef& table) {
     QStringList cols;
-    for (const auto& c : table.columns) {
-        const QString name = quoted(c.name);
-        switch (c.type) {
-        case ColumnType::Integer:
-            cols << name +
-                        QStringLiteral(" INTEGER CHECK (%1 IS NULL OR (typeof(%1) = 'integer' AND %1 BETWEEN "
-                                       "-2147483648 AND 2147483647))")
-                            .arg(name);
-            break;
-        case ColumnType::Floating:
-            cols << name + QStringLiteral(" REAL CHECK (%1 IS NULL OR typeof(%1) IN ('real', 'integer'))")
-                               .arg(name);
-            break;
-        case ColumnType::Text:
-            cols << name +
-                        QStringLiteral(" TEXT CHECK (%1 IS NULL OR length(%1) <= %2)").arg(name).arg(c.size);
-            break;
-        case ColumnType::Memo:
-            cols << name + QStringLiteral(" TEXT");
-            break;
-        }
-    }
+    for (const auto& c : table.columns)
+        cols << columnSql(c);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), cols.join(QStringLiteral(", ")));
 }
 
@@ -267,6 +277,31 @@ bool addHistoryTables(Connection& connection, const std::function<void()>& befor
     }
     refuseIncomplete(missingParts(present, historyTables()));
     return !absent.isEmpty();
+}
+
+bool addLaterColumns(Connection& connection, const std::function<void()>& beforeWriting) {
+    const QHash<QString, QSet<QString>> present = presentColumns(connection);
+    QStringList statements;
+    for (const auto& t : tables())
+        for (const auto& c : t.columns)
+            if (isLaterColumn(t, c) && !present.value(t.name.toLower()).contains(c.name.toLower()))
+                statements
+                    << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(c));
+    if (statements.isEmpty())
+        return false;
+    if (beforeWriting)
+        beforeWriting();
+    try {
+        connection.begin();
+        for (const QString& sql : statements)
+            connection.exec(sql);
+        connection.commit();
+    } catch (const KorvaError& e) {
+        connection.rollback();
+        throw KorvaError(QStringLiteral("Não foi possível atualizar as tabelas do banco de dados '%1': %2")
+                             .arg(QString::fromLatin1(kDatabaseFileName), e.message()));
+    }
+    return true;
 }
 
 } // namespace korva::store

@@ -43,8 +43,14 @@ QString createTableSql(const TableDef& table);
 QStringList historyIndexSql();
 
 // Refuses a store that lacks a table or a column the program uses, naming everything missing.
-// Further tables and columns are free. The history tables are not asked for here.
+// Further tables and columns are free. The history tables, and the columns a table gained after
+// its first version, are not asked for here.
 void verifySchema(Connection& connection);
+
+// Adds to a store the columns its tables gained after their first version (the neighbourhoods
+// announced for a stratum), in one transaction; `beforeWriting` runs first, only when something is
+// to be added. True when columns were added.
+bool addLaterColumns(Connection& connection, const std::function<void()>& beforeWriting = {});
 
 // Adds the history tables that a store lacks, with their indexes, in one transaction; nothing else
 // of the store changes. `beforeWriting` runs first, only when something is to be added (the store's

@@ -208,7 +208,7 @@ void seedStrata(int strata) {
     for (int s = 1; s <= strata; ++s) {
         const std::string values = std::to_string(s);
         const std::string plan = "INSERT INTO PlanoAmostral VALUES (3509502, " + values +
-                                 ", 10000, 431, 400, 25, 86, 21.5, 4.65116, 3)";
+                                 ", 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL)";
         const std::string cons =
             "INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (" + values + ", 431)";
         const std::string idx =
@@ -448,7 +448,7 @@ void storePlan(int strata) {
                  nullptr, nullptr, nullptr);
     for (int s = 1; s <= strata; ++s) {
         const std::string plan = "INSERT INTO PlanoAmostral VALUES (3509502, " + std::to_string(s) +
-                                 ", 10000, 431, 400, 25, 86, 21.5, 4.65116, 3)";
+                                 ", 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL)";
         sqlite3_exec(db, plan.c_str(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
