@@ -259,9 +259,9 @@ private slots:
         QVERIFY(r.table(QStringLiteral("PercentuaisCriadouros")).isEmpty());
     }
 
-    // A count cell takes only a whole number: anything else is refused with the conversion
-    // message and nothing is stored; a valid count reaches the row when the row changes or a
-    // button stores it.
+    // A count cell takes only a whole number that is not negative: anything else is refused with
+    // the conversion message and nothing is stored; a valid count reaches the row when the row
+    // changes or a button stores it.
     void cellsTakeWholeNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("then");
@@ -278,11 +278,14 @@ private slots:
         QTest::newRow("letters are not typed") << "abc" << moveRow << ""
                                                << "-";
         QTest::newRow("signs misplaced, moving row")
-            << "2-7" << moveRow << "error|Erro|'2-7' não é um número inteiro válido"
+            << "2+7" << moveRow << "error|Erro|'2+7' não é um número inteiro válido"
             << "-";
         QTest::newRow("signs misplaced, Gravar")
-            << "2-7" << gravar << "error|Erro|'2-7' não é um número inteiro válido"
+            << "2+7" << gravar << "error|Erro|'2+7' não é um número inteiro válido"
             << "-";
+        // A count is never negative: the minus sign is not typed.
+        QTest::newRow("minus sign is not typed") << "-4000" << kCalculate << ""
+                                                 << "4000";
         QTest::newRow("huge number, Cálculo")
             << "99999999999" << kCalculate << "error|Erro|'99999999999' não é um número inteiro válido"
             << "-";

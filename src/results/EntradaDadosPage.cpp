@@ -24,7 +24,7 @@ const QString kTipos = QStringLiteral("Tipos de recipientes para Ae. aegypti");
 QList<GridColumn> resultColumns() {
     const QString aeg = QStringLiteral("Ae. aegypti");
     const QString alb = QStringLiteral("Ae. albopictus");
-    return {
+    QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
         {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
         {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {kImoveis}},
@@ -49,6 +49,10 @@ QList<GridColumn> resultColumns() {
          64,
          {QStringLiteral("Recipientes"), QStringLiteral("Ae. alb.")}},
     };
+    // Every column but the stratum's number and the mark counts buildings or containers.
+    for (GridColumn& c : columns)
+        c.count = c.field != QLatin1String("Estrato") && c.field != QLatin1String("Critica");
+    return columns;
 }
 
 // The columns the calculation fills, shown in teal.

@@ -51,8 +51,8 @@ QList<GridColumn> indexColumns() {
     QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
         {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
-        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}},
-        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}},
+        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}, false, true},
+        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}, false, true},
         {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 36, {imoveis, aeg}},
         {QStringLiteral("ImoveisComAegOutros"), QStringLiteral("Outros"), 40, {imoveis, aeg}},
         {QStringLiteral("ImoveisComAlbTB"), QStringLiteral("TB"), 36, {imoveis, alb}},
