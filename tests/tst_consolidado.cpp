@@ -1,11 +1,13 @@
 // The "Consolidado" tab end to end through the scripted driver: field results typed into the
 // results grid of a whole municipality and the calculation's rows, its pairing by stratum under a
 // risk filter, all-or-nothing failures, the grid's refusal of what a count cannot hold, "Gravar",
-// the risk filters and their counters, the statistics window and the look of the marked cells.
+// the risk filters and their counters, the statistics window, the outputs of results not
+// calculated or older than the counts, and the look of the marked cells.
 
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QtTest>
@@ -38,6 +40,21 @@ QString typeResults(int row, const QString& values) {
 
 const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
+const QString kNeverCalculated = QStringLiteral(
+    "question|Atenção!|Os resultados deste levantamento ainda não foram calculados.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os valores gravados.");
+const QString kChangedSince = QStringLiteral(
+    "question|Atenção!|Os dados do consolidado mudaram depois do último cálculo.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os resultados do último cálculo.");
+
+QString caption(const QJsonObject& dump, const QString& window) {
+    return dump.value(QStringLiteral("windows"))
+        .toObject()
+        .value(window)
+        .toObject()
+        .value(QStringLiteral("caption"))
+        .toString();
+}
 
 QString number(const QJsonValue& v) {
     return v.isNull() || v.isUndefined() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12);
@@ -470,8 +487,9 @@ private slots:
         if (!filter.isEmpty())
             script += QStringLiteral("choose @ComboBox1 %1\n").arg(filter);
         script += typed;
-        script +=
-            "click @SpeedButton26\ninspect @DBGrid2\ndump\nclick TFormEstatistica.SpeedButton1\nwindows\n";
+        // The stored totals are not those of the stored counts: the statistics go on with them.
+        script += "answer no\nclick @SpeedButton26\ninspect @DBGrid2\ndump\nclick "
+                  "TFormEstatistica.SpeedButton1\nwindows\n";
         const auto r = test::replayInWorkWindow(script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
@@ -480,6 +498,10 @@ private slots:
                                 "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
             shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
         QCOMPARE(shownBoxes.join(QLatin1Char('/')), boxes);
+        QCOMPARE(r.dialogLines(), QStringList{kChangedSince});
+        QCOMPARE(caption(r.lastDump(), QStringLiteral("TFormEstatistica")),
+                 QStringLiteral(
+                     "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
         QCOMPARE(r.lastDump()
                      .value(QStringLiteral("colours"))
                      .toObject()
@@ -496,8 +518,8 @@ private slots:
     void statisticsWithoutStrata() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        const auto r =
-            test::replayInWorkWindow(kToResults + "click @TabSheet2\nclick @SpeedButton26\ndump\n");
+        const auto r = test::replayInWorkWindow(kToResults +
+                                                "click @TabSheet2\nanswer no\nclick @SpeedButton26\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
         QStringList shownBoxes;
@@ -507,23 +529,80 @@ private slots:
         QCOMPARE(shownBoxes.join(QLatin1Char('/')), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Baixo Risco"));
     }
 
+    // Counts changed after "Cálculo": the statistics and the index report ask first; "Sim" calculates
+    // and they show the new figures, "Não" the stored ones, the statistics caption saying so.
+    void outputsOfCountsChangedSince() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}});
+        const QString pdf = db.folder() + QStringLiteral("/indices.pdf");
+        // The Ae. aegypti "Outros" count of the stratum typed again.
+        const auto changeCount = [](const char* outros) {
+            return QStringLiteral(
+                       "click @TabSheet1\nselect @DBGrid1 0 4\ntype @DBGrid1 %1\nclick @TabSheet2\n")
+                .arg(QLatin1String(outros));
+        };
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) + kCalculate +
+            "click @TabSheet2\nclick @SpeedButton26\ndump\n" + changeCount("19") +
+            "answer yes\nclick @SpeedButton26\ndump\n" + changeCount("27") +
+            "answer no\nclick @SpeedButton26\ndump\n" + "answer yes\nanswer file " + pdf +
+            "\nclick @SpeedButton1\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), (QStringList{kChangedSince, kChangedSince, kChangedSince,
+                                               QStringLiteral("output|Opções de saída|Report4")}));
+        const auto iip = [&](int dump) {
+            return r.dumpAt(dump)
+                .value(QStringLiteral("controls"))
+                .toObject()
+                .value(QStringLiteral("TFormEstatistica.Edit1"))
+                .toString();
+        };
+        const QString plain = QStringLiteral("Dados estatísticos");
+        QCOMPARE(iip(0), QStringLiteral("3,3"));
+        QCOMPARE(caption(r.dumpAt(0), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(iip(1), QStringLiteral("7,4")); // 20 of 270
+        QCOMPARE(caption(r.dumpAt(1), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(iip(2), QStringLiteral("7,4")); // 28 of 270, not recalculated
+        QCOMPARE(caption(r.dumpAt(2), QStringLiteral("TFormEstatistica")),
+                 QStringLiteral(
+                     "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
+        // "Sim" before the report: the indices it prints are those of the counts.
+        QCOMPARE(columns(r.dumpAt(2)
+                             .value(QStringLiteral("tables"))
+                             .toObject()
+                             .value(QStringLiteral("Indices"))
+                             .toArray(),
+                         {QStringLiteral("IIPaeg")}),
+                 QStringLiteral("7.4"));
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), {QStringLiteral("IIPaeg")}),
+                 QStringLiteral("10.4"));
+        QCOMPARE(r.withKey(QStringLiteral("report")).size(), 1);
+    }
+
     // The buttons that show other windows.
     void windowsShown() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        const auto r = test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
-                                                             "click @SpeedButton27\nanswer cancel\n"
-                                                             "click @SpeedButton1\nanswer ok\n"
-                                                             "click @SpeedButton28\nwindows\n");
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
+                                                  "click @SpeedButton27\nanswer no\nanswer cancel\n"
+                                                  "click @SpeedButton1\nanswer no\nanswer ok\n"
+                                                  "click @SpeedButton28\nwindows\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
         QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
-        // The report's output dialog and the spreadsheet's message.
-        QCOMPARE(r.dialogLines(), (QStringList{QStringLiteral("output|Opções de saída|Report4"),
-                                               QStringLiteral("information|Korva|O arquivo sera salvo como "
-                                                              "Campinas-SP na pasta Meus Documentos")}));
+        // Each asks for "Cálculo" first; the report's output dialog and the spreadsheet's message,
+        // which names the folder and says the results were never calculated.
+        QCOMPARE(
+            r.dialogLines(),
+            (QStringList{
+                kNeverCalculated, QStringLiteral("output|Opções de saída|Report4"), kNeverCalculated,
+                QStringLiteral("information|Korva|O arquivo sera salvo como Campinas-SP na pasta "
+                               "%1\nAtenção: resultados ainda não calculados.")
+                    .arg(QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("documentos"))))}));
     }
 
     // The marked cells as drawn: the Verifique mark in bold red, the three computed columns teal;

@@ -545,6 +545,7 @@ private slots:
                                << "Report2";
         QTest::newRow("results") << "click @TabSheetConsolidado\nclick @SpBtnRelatorioConsolidado"
                                  << "Report3";
+        // The stored survey was never calculated: the index and statistics buttons ask first.
         QTest::newRow("indices") << "click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton1"
                                  << "Report4";
         QTest::newRow("statistics")
@@ -559,7 +560,10 @@ private slots:
         for (const QString& sql : {kCampinas, kPlan, kNeeds, kConsolidado, kIndices})
             test::sqlExec(sql);
         const QString pdf = db.folder() + QStringLiteral("/r.pdf");
-        const auto r = test::replayInWorkWindow(QStringLiteral("answer file %1\n%2\n").arg(pdf, script));
+        const bool asks = report == QLatin1String("Report4") || report == QLatin1String("Report5");
+        const auto r =
+            test::replayInWorkWindow(QStringLiteral("%1answer file %2\n%3\n")
+                                         .arg(asks ? QStringLiteral("answer no\n") : QString(), pdf, script));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const auto reports = r.withKey(QStringLiteral("report"));
         QCOMPARE(reports.size(), 1);

@@ -1,5 +1,6 @@
 #include "IndicesPage.h"
 
+#include "CalculationOffer.h"
 #include "Consolidation.h"
 #include "ResultsLook.h"
 #include "TFormEstatistica.h"
@@ -170,8 +171,9 @@ void IndicesPage::ComboBox2Click() {
 }
 
 void IndicesPage::SpeedButton26Click() {
+    const QString note = results::offerCalculation();
     look::showWindow(forms().FormEstatistica);
-    forms().FormEstatistica->fillStatistics();
+    forms().FormEstatistica->fillStatistics(note);
 }
 
 void IndicesPage::SpeedButton27Click() {
@@ -179,12 +181,13 @@ void IndicesPage::SpeedButton27Click() {
 }
 
 void IndicesPage::SpeedButton1Click() {
-    runReport(QStringLiteral("Report4"));
+    runReport(QStringLiteral("Report4"), {}, results::offerCalculation());
 }
 
 void IndicesPage::SpeedButton28Click() {
+    const QString note = results::offerCalculation();
     output::exportIndexSheet(frame_.DBTextMunicipio->text(), frame_.DBTextUF->text(),
-                             frame_.DBTextPeriodo->text(), *dm().ADOQueryIndices);
+                             frame_.DBTextPeriodo->text(), *dm().ADOQueryIndices, note);
 }
 
 } // namespace korva

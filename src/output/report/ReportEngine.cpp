@@ -139,8 +139,10 @@ QWidget* ReportEngine::statusWindow() {
     return statusWindow_;
 }
 
-void ReportEngine::execute(const ReportDef& report, const std::function<Document(const Progress&)>& build) {
-    const ReportDestination to = dialogs().reportOutput(report.name, report.title);
+void ReportEngine::execute(const ReportDef& report, const std::function<Document(const Progress&)>& build,
+                           const QString& note) {
+    const ReportDestination to = dialogs().reportOutput(
+        report.name, note.isEmpty() ? report.title : report.title + QStringLiteral(" - ") + note);
     if (to.kind == ReportDestination::Kind::Cancel)
         return;
     Status status(*this);
@@ -149,7 +151,7 @@ void ReportEngine::execute(const ReportDef& report, const std::function<Document
     case ReportDestination::Kind::Cancel:
         break;
     case ReportDestination::Kind::Preview:
-        preview(document, status);
+        preview(document, note, status);
         break;
     case ReportDestination::Kind::Printer:
         print(document, to.printer, status);
@@ -194,7 +196,7 @@ void ReportEngine::print(const Document& document, const QString& printerName, S
     render(document, printer, [&status](int page, int pages) { status.printing(page, pages); });
 }
 
-void ReportEngine::preview(const Document& document, Status& status) {
+void ReportEngine::preview(const Document& document, const QString& note, Status& status) {
     if (previewHook()) {
         previewHook()(document);
         return;
@@ -204,6 +206,8 @@ void ReportEngine::preview(const Document& document, Status& status) {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(document));
     PreviewDialog dialog(&printer, QApplication::activeWindow());
+    if (!note.isEmpty())
+        dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + note);
     // Drawn for the preview and again when printed from it; a failure there has no handler to
     // stop, so it is shown at once and the page stays empty.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&document, &status](QPrinter* target) {
@@ -224,11 +228,12 @@ void ReportProject::setParam(const QString& name, const QString& text) {
     parameters_.insert(name, text);
 }
 
-void ReportProject::executeReport(const QString& name) {
+void ReportProject::executeReport(const QString& name, const QString& note) {
     const ReportDef* report = findReport(name);
     if (!report)
         throw KorvaError(QStringLiteral("O relatório '%1' não existe no projeto.").arg(name));
-    engine_.execute(*report, [this, &name](const Progress& progress) { return build(name, progress); });
+    engine_.execute(
+        *report, [this, &name](const Progress& progress) { return build(name, progress); }, note);
 }
 
 Document ReportProject::build(const QString& name, const Progress& progress) const {

@@ -26,8 +26,10 @@ public:
     ~ReportEngine() override;
 
     // Shows the output dialog; cancelled, nothing else happens. Otherwise `build` lays the report
-    // out (it reads the data, so only once the user has chosen) and the pages are delivered.
-    void execute(const ReportDef& report, const std::function<Document(const Progress&)>& build);
+    // out (it reads the data, so only once the user has chosen) and the pages are delivered. A
+    // `note` follows the report's title in the output dialog and the preview's caption.
+    void execute(const ReportDef& report, const std::function<Document(const Progress&)>& build,
+                 const QString& note = {});
 
     // The status window, created on first use.
     QWidget* statusWindow();
@@ -44,7 +46,7 @@ public:
 
 private:
     class Status;
-    void preview(const Document& document, Status& status);
+    void preview(const Document& document, const QString& note, Status& status);
     void print(const Document& document, const QString& printer, Status& status);
     void writeFile(const Document& document, const QString& path, Status& status);
 
@@ -63,7 +65,7 @@ public:
     const Parameters& parameters() const { return parameters_; }
 
     // Runs the named report through the engine. Throws KorvaError for a name the project lacks.
-    void executeReport(const QString& name);
+    void executeReport(const QString& name, const QString& note = {});
 
     // Lays the named report out over its data view as the cursor shows it now (link, statement).
     // A pending edit of that cursor is stored first, as moving it to its first row would; the
