@@ -427,11 +427,56 @@ private slots:
         QCOMPARE(counter("Edit2", 1), QStringLiteral("2"));
         QCOMPARE(strata(6), QStringLiteral("1,6"));
         QCOMPARE(counter("Edit2", 2), QStringLiteral("2"));
-        // The later choice replaces the view; the other combo and its counter stay.
+        // The later choice replaces the view, and only it is shown in force.
         QCOMPARE(strata(7), QStringLiteral("1,2,3,4,5,6"));
-        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("IIP >= 4%"));
-        QCOMPARE(shown(r, QStringLiteral("Edit1")), QStringLiteral("2"));
+        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("Selecionar uma consulta"));
+        QCOMPARE(shown(r, QStringLiteral("Edit1")), QString());
+        QCOMPARE(shown(r, QStringLiteral("ComboBox2")), QStringLiteral("Todos os registros"));
         QCOMPARE(shown(r, QStringLiteral("Edit2")), QStringLiteral("6"));
+        QCOMPARE(shown(r, QStringLiteral("LabelFiltro")),
+                 QStringLiteral("Filtro em vigor: nenhum (6 estratos)"));
+    }
+
+    // One filter in force at a time, whoever set it: the combo whose item it is shows it with its
+    // count, the other its prompt, and the grid's caption names it.
+    void oneFilterInForce_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("shown"); // ComboBox1 | Edit1 | ComboBox2 | Edit2 | caption
+        const QString prompt = QStringLiteral("Selecionar uma consulta");
+        QTest::newRow("IB after IIP")
+            << "choose @ComboBox1 IIP >= 4%\nchoose @ComboBox2 0% =< IB <= 0,9%\n"
+            << prompt + "||0% =< IB <= 0,9%|2|Filtro em vigor: 0% =< IB <= 0,9% (2 estratos)";
+        QTest::newRow("IIP after IB")
+            << "choose @ComboBox2 IB >= 4%\nchoose @ComboBox1 IIP >= 4%\n"
+            << "IIP >= 4%|2|" + prompt + "||Filtro em vigor: IIP >= 4% (2 estratos)";
+        QTest::newRow("statistics put every stratum back")
+            << "choose @ComboBox1 IIP >= 4%\nanswer no\nclick @SpeedButton26\n"
+            << prompt + "||" + prompt + "||Filtro em vigor: nenhum (6 estratos)";
+        QTest::newRow("a chart's risk button")
+            << "choose @ComboBox2 IB >= 4%\nclick @SpeedButton27\nclick TFormGraficos.RadioButton2\n"
+            << "1% =< IIP <= 3,9%|2|" + prompt + "||Filtro em vigor: 1% =< IIP <= 3,9% (2 estratos)";
+        QTest::newRow("one stratum")
+            << "choose @ComboBox2 IB >= 4%\nchoose @ComboBox2 1% =< IB <= 3,9%\n"
+            << prompt + "||1% =< IB <= 3,9%|2|Filtro em vigor: 1% =< IB <= 3,9% (2 estratos)";
+    }
+    void oneFilterInForce() {
+        QFETCH(QString, script);
+        QFETCH(QString, shown);
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
+                                                               {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
+        int stratum = 0;
+        for (const auto& [iip, ib] : indices)
+            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
+                              .arg(++stratum)
+                              .arg(QLatin1String(iip), QLatin1String(ib)));
+        const auto r = test::replayInWorkWindow(kToResults + "click @TabSheet2\n" + script + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QStringList texts;
+        for (const char* control : {"ComboBox1", "Edit1", "ComboBox2", "Edit2", "LabelFiltro"})
+            texts << ::shown(r, QLatin1String(control));
+        QCOMPARE(texts.join(QLatin1Char('|')), shown);
     }
 
     void filtersWithoutStrata() {
