@@ -138,6 +138,20 @@ private:
     int n_;
 };
 
+// One row of named texts, as a cursor shows its columns.
+class NamedRow : public report::Rows {
+public:
+    explicit NamedRow(QStringList columns, QStringList texts)
+        : columns_(std::move(columns)), texts_(std::move(texts)) {}
+    int count() const override { return 1; }
+    int column(const QString& name) const override { return static_cast<int>(columns_.indexOf(name)); }
+    QString text(int, int column) const override { return texts_.value(column); }
+
+private:
+    QStringList columns_;
+    QStringList texts_;
+};
+
 QStringList texts(const report::Page& page) {
     QStringList out;
     for (const auto& m : page.marks)
@@ -364,6 +378,22 @@ private slots:
         for (const auto& m : doc.pages.last().marks)
             if (m.text == QLatin1String("1000"))
                 QCOMPARE(m.rect.topLeft(), QPointF(4.6 + 23.0, 2.8 + 45.3 + 2.1));
+    }
+
+    // The summary prints the municipal indices as the statistics do: a whole one with one decimal;
+    // a corrected one with more decimals as stored, and the other values as stored.
+    void summaryIndicesWithOneDecimal() {
+        const report::ReportDef& summary = *report::findReport(QStringLiteral("Report6"));
+        const QStringList columns = {QStringLiteral("IIP"), QStringLiteral("IB"), QStringLiteral("E>4_%"),
+                                     QStringLiteral("A1_N°")};
+        const NamedRow row(columns, {QStringLiteral("3"), QStringLiteral("4,25"), QStringLiteral("25"),
+                                     QStringLiteral("7")});
+        const QStringList t = texts(report::layOut(summary, {}, &row).pages.first());
+        QVERIFY2(t.contains(QStringLiteral("3,0")), qPrintable(t.join(QLatin1Char('|'))));
+        QVERIFY(t.contains(QStringLiteral("4,25")));
+        QVERIFY(t.contains(QStringLiteral("25")));
+        QVERIFY(t.contains(QStringLiteral("7")));
+        QVERIFY(!t.contains(QStringLiteral("3")));
     }
 
     // A report without rows prints its header and fixed texts, the values left empty.
