@@ -15,10 +15,16 @@
 #include "store/DataModule.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
@@ -394,6 +400,78 @@ private slots:
         QVERIFY(t.contains(QStringLiteral("25")));
         QVERIFY(t.contains(QStringLiteral("7")));
         QVERIFY(!t.contains(QStringLiteral("3")));
+    }
+
+    // The preview fits the screen with its frame, centred, a 1024 × 768 one included; it is wide
+    // enough for a portrait page at 100 % where the screen allows.
+    void previewFitsTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("1366 x 768 with a task bar") << QRect(0, 0, 1366, 728) << QMargins(8, 32, 8, 8);
+        QTest::newRow("1024 x 768 with a task bar") << QRect(0, 0, 1024, 728) << QMargins(8, 32, 8, 8);
+        QTest::newRow("1024 x 768, task bar at the top") << QRect(0, 40, 1024, 728) << QMargins(4, 24, 4, 4);
+        QTest::newRow("second screen") << QRect(1366, 0, 1024, 768) << QMargins(8, 32, 8, 8);
+        QTest::newRow("800 x 600") << QRect(0, 0, 800, 560) << QMargins(8, 32, 8, 8);
+    }
+    void previewFitsTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        const QRect inside = report::previewGeometry(available, frame);
+        const QRect whole = inside.marginsAdded(frame);
+        QVERIFY2(available.contains(whole), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(whole.x())
+                                                           .arg(whole.y())
+                                                           .arg(whole.width())
+                                                           .arg(whole.height())));
+        QVERIFY(std::abs((whole.left() - available.left()) - (available.right() - whole.right())) <= 1);
+        QVERIFY(std::abs((whole.top() - available.top()) - (available.bottom() - whole.bottom())) <= 1);
+        if (available.width() >= 1024)
+            QVERIFY(inside.width() >= 840 && inside.height() >= 600);
+    }
+
+    // The preview opens at 100 %, within the screen, its zoom written and read with the decimal
+    // comma.
+    void previewZoomWithTheComma() {
+        struct Seen {
+            QString title;
+            double zoom = 0;
+            QString zoomText;
+            QString item;
+            QString zoomedIn;
+            double typed = 0;
+            bool inside = false;
+        } seen;
+        QTimer::singleShot(0, [&seen] {
+            QPrintPreviewDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            auto* view = dialog->findChild<QPrintPreviewWidget*>();
+            auto* zoom = dialog->findChild<QComboBox*>();
+            seen.title = dialog->windowTitle();
+            seen.inside = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+            seen.zoom = view->zoomFactor();
+            seen.zoomText = zoom->lineEdit()->text();
+            seen.item = zoom->itemText(0);
+            QMetaObject::invokeMethod(dialog, "_q_zoomIn");
+            seen.zoomedIn = zoom->lineEdit()->text();
+            zoom->lineEdit()->setText(QStringLiteral("88,5%"));
+            emit zoom->lineEdit()->editingFinished();
+            seen.typed = view->zoomFactor();
+            dialog->reject();
+        });
+        dialogs_.queue(QStringLiteral("preview"));
+        runReport(QStringLiteral("Report6"));
+        QCOMPARE(seen.title, QStringLiteral("Visualização"));
+        QVERIFY(seen.inside);
+        QCOMPARE(seen.zoom, 1.0);
+        QVERIFY2(seen.zoomText.startsWith(QLatin1String("100")) && !seen.zoomText.contains(QLatin1Char('.')),
+                 qPrintable(seen.zoomText));
+        QCOMPARE(seen.item, QStringLiteral("12,5%"));
+        QCOMPARE(seen.zoomedIn, QStringLiteral("110,0%"));
+        QCOMPARE(seen.typed, 0.885);
     }
 
     // A report without rows prints its header and fixed texts, the values left empty.

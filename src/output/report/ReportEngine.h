@@ -7,7 +7,9 @@
 
 #include "ReportLayout.h"
 
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,6 +20,12 @@ class QWidget;
 namespace korva::report {
 
 using Progress = std::function<void(int page)>;
+
+// Where the preview window opens on a screen whose free area is `available`, its frame (title bar
+// and borders) being `frame`: wide enough for a portrait page at 100 % where the screen allows, the
+// whole window on the screen (a 1024 × 768 one included), centred. The rectangle is the window's
+// inside, as QWidget::setGeometry takes it.
+QRect previewGeometry(const QRect& available, const QMargins& frame);
 
 class ReportEngine : public QObject {
     Q_OBJECT
