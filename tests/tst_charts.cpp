@@ -1,15 +1,31 @@
 // The chart window through the scripted driver: titles, axes, series and their colours, points in
 // ascending order of the stratum, the risk buttons narrowing every chart and the shared view,
 // "Fechar" putting the view and the title back, charts following the view changed elsewhere, and
-// printing without a printer.
+// printing without a printer. In the program itself: every stratum's name readable under the bars
+// and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart.
 
+#include "common/NumberText.h"
+#include "common/ScriptedDialogs.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
+#include "results/Consolidation.h"
+#include "results/TFormGraficos.h"
+#include "shell/Application.h"
+#include "shell/Forms.h"
+#include "store/DataModule.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
 #include <QJsonArray>
+#include <QToolTip>
 #include <QtTest>
+#include <memory>
 
 using namespace korva;
 
@@ -53,12 +69,140 @@ QString points(const QJsonObject& series) {
     return out.join(QLatin1Char(' '));
 }
 
+// The visible texts of one kind that the chart window draws on a chart, left to right.
+QList<QGraphicsSimpleTextItem*> drawn(QChartView* view, const char* kind) {
+    QList<QGraphicsSimpleTextItem*> out;
+    for (QGraphicsItem* item : view->chart()->childItems())
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+            text && text->isVisible() && text->data(0).toString() == QLatin1String(kind))
+            out << text;
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return out;
+}
+
+// Two texts of a list drawn one over the other, if any.
+QString overlapping(const QList<QGraphicsSimpleTextItem*>& texts) {
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype k = i + 1; k < texts.size(); ++k)
+            if (texts[i]->sceneBoundingRect().intersects(texts[k]->sceneBoundingRect()))
+                return texts[i]->text() + QStringLiteral(" / ") + texts[k]->text();
+    return {};
+}
+
 } // namespace
 
 class TestCharts : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<test::TempDatabase> db_;
+    std::unique_ptr<Application> app_;
+    ScriptedDialogs dialogs_;
+
+    // The program's chart window over these strata (IIPaeg and IBaeg differing from one to the next).
+    TFormGraficos& chartsOf(int strata) {
+        QDir::setCurrent(db_->folder());
+        test::sqlExec(QStringLiteral("DELETE FROM Indices"));
+        for (int s = 1; s <= strata; ++s)
+            test::sqlExec(
+                QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg, IBaeg, A1, B) "
+                               "VALUES (%1, 100, %2, %3, 10.5, 30)")
+                    .arg(s)
+                    .arg((s * 37 % 97) / 10.0)
+                    .arg((s * 53 % 131) / 10.0));
+        results::replaceStatement(*dm().ADOQueryIndices, results::allIndicesQuery());
+        TFormGraficos& window = *forms().FormGraficos;
+        window.show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
 private slots:
+    void initTestCase() {
+        db_ = std::make_unique<test::TempDatabase>();
+        test::sqlExec(kCampinas);
+        Application::prepare(*qApp);
+        num::setDecimalSeparator(QLatin1Char(','));
+        setDialogs(&dialogs_);
+        app_ = std::make_unique<Application>();
+        dialogs_.failure = [](const QString& problem) { QFAIL(qPrintable(problem)); };
+    }
+    void cleanupTestCase() {
+        app_.reset();
+        setDialogs(nullptr);
+        db_.reset();
+    }
+
+    // Every stratum's name whole under its bars, one beside the other: all of them while they fit,
+    // then every second, third ... with every bar telling its stratum and value on hover; the values
+    // over the bars never one over another.
+    void strataReadable_data() {
+        QTest::addColumn<int>("strata");
+        QTest::newRow("9") << 9;
+        QTest::newRow("24") << 24;
+        QTest::newRow("72") << 72;
+    }
+    void strataReadable() {
+        QFETCH(int, strata);
+        TFormGraficos& window = chartsOf(strata);
+        for (QChartView* view : {window.DBChart1, window.DBChart3, window.DBChart2}) {
+            const QRectF plot = view->chart()->plotArea();
+            const QList<QGraphicsSimpleTextItem*> names = drawn(view, TFormGraficos::kStratumLabel);
+            QVERIFY2(overlapping(names).isEmpty(), qPrintable(overlapping(names)));
+            QVERIFY(drawn(view, TFormGraficos::kEmptyNotice).isEmpty());
+            // The step between two names shown: 1 while all of them fit.
+            const int step = names.size() > 1 ? names[1]->text().toInt() - names[0]->text().toInt() : 1;
+            if (strata <= 24)
+                QCOMPARE(step, 1);
+            QCOMPARE(names.size(), (strata + step - 1) / step);
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                QCOMPARE(names[i]->text(), QString::number(1 + i * step)); // whole, never "…"
+                QVERIFY(names[i]->sceneBoundingRect().top() >= plot.bottom());
+            }
+            // The name of a stratum stands under its bars.
+            const qreal slot = plot.width() / strata;
+            const QRectF last = names.last()->sceneBoundingRect();
+            QVERIFY(std::abs(last.center().x() - (plot.left() + slot * ((names.size() - 1) * step + 0.5))) <
+                    slot / 2);
+        }
+        for (QChartView* view : {window.DBChart1, window.DBChart3}) {
+            const QList<QGraphicsSimpleTextItem*> values = drawn(view, TFormGraficos::kValueLabel);
+            QVERIFY2(overlapping(values).isEmpty(), qPrintable(overlapping(values)));
+            QVERIFY(!values.isEmpty());
+            if (strata <= 9)
+                QCOMPARE(values.size(), strata);
+        }
+        QCOMPARE(window.barText(0, strata - 1), QStringLiteral("Estrato %1 - IIPaeg: %2")
+                                                    .arg(strata)
+                                                    .arg(num::general((strata * 37 % 97) / 10.0)));
+        QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30"));
+        // Resting on a bar shows it.
+        QBarSet* bars =
+            qobject_cast<QBarSeries*>(window.DBChart3->chart()->series().first())->barSets().first();
+        emit bars->hovered(true, 1);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: %1").arg(num::general(10.6)));
+        emit bars->hovered(false, 1);
+    }
+
+    // An empty chart says so, and draws no strata axis title over its own title.
+    void emptyCharts() {
+        TFormGraficos& window = chartsOf(0);
+        for (QChartView* view : {window.DBChart1, window.DBChart3, window.DBChart2}) {
+            const QList<QGraphicsSimpleTextItem*> notice = drawn(view, TFormGraficos::kEmptyNotice);
+            QCOMPARE(notice.size(), 1);
+            QCOMPARE(notice[0]->text(), QStringLiteral("Nenhum estrato"));
+            QVERIFY(view->chart()->plotArea().contains(notice[0]->sceneBoundingRect()));
+            QVERIFY(drawn(view, TFormGraficos::kStratumLabel).isEmpty());
+            QVERIFY(drawn(view, TFormGraficos::kValueLabel).isEmpty());
+            for (QAbstractAxis* axis : view->chart()->axes(Qt::Horizontal))
+                QVERIFY(!axis->isTitleVisible());
+        }
+        // Strata again: the notice goes and the axis title comes back.
+        chartsOf(2);
+        QVERIFY(drawn(window.DBChart1, TFormGraficos::kEmptyNotice).isEmpty());
+        QVERIFY(window.DBChart1->chart()->axes(Qt::Horizontal).first()->isTitleVisible());
+        window.hide();
+    }
+
     // The three charts as designed, their points from the view in ascending order of the stratum.
     void chartsOfTheView() {
         test::TempDatabase db;
@@ -232,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCharts)
+QTEST_MAIN(TestCharts)
 #include "tst_charts.moc"

@@ -1,11 +1,13 @@
 // The "Consolidado" tab end to end through the scripted driver: field results typed into the
 // results grid of a whole municipality and the calculation's rows, its pairing by stratum under a
 // risk filter, all-or-nothing failures, the grid's refusal of what a count cannot hold, "Gravar",
-// the risk filters and their counters, the statistics window and the look of the marked cells.
+// the risk filters and their counters, the statistics window, the outputs of results not
+// calculated or older than the counts, and the look of the marked cells.
 
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QtTest>
@@ -38,6 +40,21 @@ QString typeResults(int row, const QString& values) {
 
 const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
+const QString kNeverCalculated = QStringLiteral(
+    "question|Atenção!|Os resultados deste levantamento ainda não foram calculados.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os valores gravados.");
+const QString kChangedSince = QStringLiteral(
+    "question|Atenção!|Os dados do consolidado mudaram depois do último cálculo.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os resultados do último cálculo.");
+
+QString caption(const QJsonObject& dump, const QString& window) {
+    return dump.value(QStringLiteral("windows"))
+        .toObject()
+        .value(window)
+        .toObject()
+        .value(QStringLiteral("caption"))
+        .toString();
+}
 
 QString number(const QJsonValue& v) {
     return v.isNull() || v.isUndefined() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12);
@@ -259,9 +276,9 @@ private slots:
         QVERIFY(r.table(QStringLiteral("PercentuaisCriadouros")).isEmpty());
     }
 
-    // A count cell takes only a whole number: anything else is refused with the conversion
-    // message and nothing is stored; a valid count reaches the row when the row changes or a
-    // button stores it.
+    // A count cell takes only a whole number that is not negative: anything else is refused with
+    // the conversion message and nothing is stored; a valid count reaches the row when the row
+    // changes or a button stores it.
     void cellsTakeWholeNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("then");
@@ -278,11 +295,14 @@ private slots:
         QTest::newRow("letters are not typed") << "abc" << moveRow << ""
                                                << "-";
         QTest::newRow("signs misplaced, moving row")
-            << "2-7" << moveRow << "error|Erro|'2-7' não é um número inteiro válido"
+            << "2+7" << moveRow << "error|Erro|'2+7' não é um número inteiro válido"
             << "-";
         QTest::newRow("signs misplaced, Gravar")
-            << "2-7" << gravar << "error|Erro|'2-7' não é um número inteiro válido"
+            << "2+7" << gravar << "error|Erro|'2+7' não é um número inteiro válido"
             << "-";
+        // A count is never negative: the minus sign is not typed.
+        QTest::newRow("minus sign is not typed") << "-4000" << kCalculate << ""
+                                                 << "4000";
         QTest::newRow("huge number, Cálculo")
             << "99999999999" << kCalculate << "error|Erro|'99999999999' não é um número inteiro válido"
             << "-";
@@ -407,11 +427,56 @@ private slots:
         QCOMPARE(counter("Edit2", 1), QStringLiteral("2"));
         QCOMPARE(strata(6), QStringLiteral("1,6"));
         QCOMPARE(counter("Edit2", 2), QStringLiteral("2"));
-        // The later choice replaces the view; the other combo and its counter stay.
+        // The later choice replaces the view, and only it is shown in force.
         QCOMPARE(strata(7), QStringLiteral("1,2,3,4,5,6"));
-        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("IIP >= 4%"));
-        QCOMPARE(shown(r, QStringLiteral("Edit1")), QStringLiteral("2"));
+        QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("Selecionar uma consulta"));
+        QCOMPARE(shown(r, QStringLiteral("Edit1")), QString());
+        QCOMPARE(shown(r, QStringLiteral("ComboBox2")), QStringLiteral("Todos os registros"));
         QCOMPARE(shown(r, QStringLiteral("Edit2")), QStringLiteral("6"));
+        QCOMPARE(shown(r, QStringLiteral("LabelFiltro")),
+                 QStringLiteral("Filtro em vigor: nenhum (6 estratos)"));
+    }
+
+    // One filter in force at a time, whoever set it: the combo whose item it is shows it with its
+    // count, the other its prompt, and the grid's caption names it.
+    void oneFilterInForce_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("shown"); // ComboBox1 | Edit1 | ComboBox2 | Edit2 | caption
+        const QString prompt = QStringLiteral("Selecionar uma consulta");
+        QTest::newRow("IB after IIP")
+            << "choose @ComboBox1 IIP >= 4%\nchoose @ComboBox2 0% =< IB <= 0,9%\n"
+            << prompt + "||0% =< IB <= 0,9%|2|Filtro em vigor: 0% =< IB <= 0,9% (2 estratos)";
+        QTest::newRow("IIP after IB")
+            << "choose @ComboBox2 IB >= 4%\nchoose @ComboBox1 IIP >= 4%\n"
+            << "IIP >= 4%|2|" + prompt + "||Filtro em vigor: IIP >= 4% (2 estratos)";
+        QTest::newRow("statistics put every stratum back")
+            << "choose @ComboBox1 IIP >= 4%\nanswer no\nclick @SpeedButton26\n"
+            << prompt + "||" + prompt + "||Filtro em vigor: nenhum (6 estratos)";
+        QTest::newRow("a chart's risk button")
+            << "choose @ComboBox2 IB >= 4%\nclick @SpeedButton27\nclick TFormGraficos.RadioButton2\n"
+            << "1% =< IIP <= 3,9%|2|" + prompt + "||Filtro em vigor: 1% =< IIP <= 3,9% (2 estratos)";
+        QTest::newRow("one stratum")
+            << "choose @ComboBox2 IB >= 4%\nchoose @ComboBox2 1% =< IB <= 3,9%\n"
+            << prompt + "||1% =< IB <= 3,9%|2|Filtro em vigor: 1% =< IB <= 3,9% (2 estratos)";
+    }
+    void oneFilterInForce() {
+        QFETCH(QString, script);
+        QFETCH(QString, shown);
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
+                                                               {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
+        int stratum = 0;
+        for (const auto& [iip, ib] : indices)
+            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
+                              .arg(++stratum)
+                              .arg(QLatin1String(iip), QLatin1String(ib)));
+        const auto r = test::replayInWorkWindow(kToResults + "click @TabSheet2\n" + script + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QStringList texts;
+        for (const char* control : {"ComboBox1", "Edit1", "ComboBox2", "Edit2", "LabelFiltro"})
+            texts << ::shown(r, QLatin1String(control));
+        QCOMPARE(texts.join(QLatin1Char('|')), shown);
     }
 
     void filtersWithoutStrata() {
@@ -467,8 +532,9 @@ private slots:
         if (!filter.isEmpty())
             script += QStringLiteral("choose @ComboBox1 %1\n").arg(filter);
         script += typed;
-        script +=
-            "click @SpeedButton26\ninspect @DBGrid2\ndump\nclick TFormEstatistica.SpeedButton1\nwindows\n";
+        // The stored totals are not those of the stored counts: the statistics go on with them.
+        script += "answer no\nclick @SpeedButton26\ninspect @DBGrid2\ndump\nclick "
+                  "TFormEstatistica.SpeedButton1\nwindows\n";
         const auto r = test::replayInWorkWindow(script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
@@ -477,6 +543,10 @@ private slots:
                                 "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
             shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
         QCOMPARE(shownBoxes.join(QLatin1Char('/')), boxes);
+        QCOMPARE(r.dialogLines(), QStringList{kChangedSince});
+        QCOMPARE(caption(r.lastDump(), QStringLiteral("TFormEstatistica")),
+                 QStringLiteral(
+                     "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
         QCOMPARE(r.lastDump()
                      .value(QStringLiteral("colours"))
                      .toObject()
@@ -493,8 +563,8 @@ private slots:
     void statisticsWithoutStrata() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        const auto r =
-            test::replayInWorkWindow(kToResults + "click @TabSheet2\nclick @SpeedButton26\ndump\n");
+        const auto r = test::replayInWorkWindow(kToResults +
+                                                "click @TabSheet2\nanswer no\nclick @SpeedButton26\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject controls = r.lastDump().value(QStringLiteral("controls")).toObject();
         QStringList shownBoxes;
@@ -504,23 +574,80 @@ private slots:
         QCOMPARE(shownBoxes.join(QLatin1Char('/')), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Baixo Risco"));
     }
 
+    // Counts changed after "Cálculo": the statistics and the index report ask first; "Sim" calculates
+    // and they show the new figures, "Não" the stored ones, the statistics caption saying so.
+    void outputsOfCountsChangedSince() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        addStrata({{1, 300}});
+        const QString pdf = db.folder() + QStringLiteral("/indices.pdf");
+        // The Ae. aegypti "Outros" count of the stratum typed again.
+        const auto changeCount = [](const char* outros) {
+            return QStringLiteral(
+                       "click @TabSheet1\nselect @DBGrid1 0 4\ntype @DBGrid1 %1\nclick @TabSheet2\n")
+                .arg(QLatin1String(outros));
+        };
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) + kCalculate +
+            "click @TabSheet2\nclick @SpeedButton26\ndump\n" + changeCount("19") +
+            "answer yes\nclick @SpeedButton26\ndump\n" + changeCount("27") +
+            "answer no\nclick @SpeedButton26\ndump\n" + "answer yes\nanswer file " + pdf +
+            "\nclick @SpeedButton1\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), (QStringList{kChangedSince, kChangedSince, kChangedSince,
+                                               QStringLiteral("output|Opções de saída|Report4")}));
+        const auto iip = [&](int dump) {
+            return r.dumpAt(dump)
+                .value(QStringLiteral("controls"))
+                .toObject()
+                .value(QStringLiteral("TFormEstatistica.Edit1"))
+                .toString();
+        };
+        const QString plain = QStringLiteral("Dados estatísticos");
+        QCOMPARE(iip(0), QStringLiteral("3,3"));
+        QCOMPARE(caption(r.dumpAt(0), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(iip(1), QStringLiteral("7,4")); // 20 of 270
+        QCOMPARE(caption(r.dumpAt(1), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(iip(2), QStringLiteral("7,4")); // 28 of 270, not recalculated
+        QCOMPARE(caption(r.dumpAt(2), QStringLiteral("TFormEstatistica")),
+                 QStringLiteral(
+                     "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
+        // "Sim" before the report: the indices it prints are those of the counts.
+        QCOMPARE(columns(r.dumpAt(2)
+                             .value(QStringLiteral("tables"))
+                             .toObject()
+                             .value(QStringLiteral("Indices"))
+                             .toArray(),
+                         {QStringLiteral("IIPaeg")}),
+                 QStringLiteral("7.4"));
+        QCOMPARE(columns(r.table(QStringLiteral("Indices")), {QStringLiteral("IIPaeg")}),
+                 QStringLiteral("10.4"));
+        QCOMPARE(r.withKey(QStringLiteral("report")).size(), 1);
+    }
+
     // The buttons that show other windows.
     void windowsShown() {
         test::TempDatabase db;
         test::sqlExec(kCampinas);
-        const auto r = test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
-                                                             "click @SpeedButton27\nanswer cancel\n"
-                                                             "click @SpeedButton1\nanswer ok\n"
-                                                             "click @SpeedButton28\nwindows\n");
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
+                                                  "click @SpeedButton27\nanswer no\nanswer cancel\n"
+                                                  "click @SpeedButton1\nanswer no\nanswer ok\n"
+                                                  "click @SpeedButton28\nwindows\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
         QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
-        // The report's output dialog and the spreadsheet's message.
-        QCOMPARE(r.dialogLines(), (QStringList{QStringLiteral("output|Opções de saída|Report4"),
-                                               QStringLiteral("information|Korva|O arquivo sera salvo como "
-                                                              "Campinas-SP na pasta Meus Documentos")}));
+        // Each asks for "Cálculo" first; the report's output dialog and the spreadsheet's message,
+        // which names the folder and says the results were never calculated.
+        QCOMPARE(
+            r.dialogLines(),
+            (QStringList{
+                kNeverCalculated, QStringLiteral("output|Opções de saída|Report4"), kNeverCalculated,
+                QStringLiteral("information|Korva|O arquivo sera salvo como Campinas-SP na pasta "
+                               "%1\nAtenção: resultados ainda não calculados.")
+                    .arg(QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("documentos"))))}));
     }
 
     // The marked cells as drawn: the Verifique mark in bold red, the three computed columns teal;

@@ -1,8 +1,10 @@
 // The data-aware controls against the registration table: showing and following the current
 // row, starting edits by typing, texts set from code, leaving a control, numeric keys and lookup
-// lists with their master link.
+// lists with their master link; a grid's count cells, which take no minus sign.
 
 #include "common/DbControls.h"
+#include "common/DbGrid.h"
+#include "common/KorvaError.h"
 #include "common/ScriptedDialogs.h"
 #include "fixture/Fixture.h"
 #include "store/DataModule.h"
@@ -319,6 +321,33 @@ private slots:
         cadastro()->post();
         QCOMPARE(stored("UF").toString(), QStringLiteral("SP"));
         QCOMPARE(stored("Municipio").toString(), QStringLiteral("Campinas"));
+    }
+
+    // A count cell refuses the minus sign, typed (the key, as a letter is) or pasted (the text, with
+    // a message); a column that is not a count takes it.
+    void countCellsRefuseTheMinusSign() {
+        test::addStrata({{1, 300}});
+        open();
+        auto* grid = new DBGrid(window.get());
+        grid->setReadOnly(false);
+        grid->bind(dm->DataSourceConsolidado,
+                   {{QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {}, false, true},
+                    {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40}});
+        grid->show();
+        activate(window.get());
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->edit(grid->currentIndex());
+        QVERIFY(grid->cellEditor());
+        QTest::keyClicks(grid->cellEditor(), QStringLiteral("-4000"));
+        QCOMPARE(grid->cellEditor()->text(), QStringLiteral("4000"));
+        QVERIFY_THROWS_EXCEPTION(KorvaError,
+                                 grid->writeCell(grid->model()->index(0, 0), QStringLiteral("-4000")));
+        grid->writeCell(grid->model()->index(0, 1), QStringLiteral("-1"));
+        dm->ADOTableConsolidado->post();
+        // What the cell shows is stored with the row.
+        QCOMPARE(test::sqlValue(QStringLiteral("SELECT ImoveisInspecionados FROM Consolidado")).toInt(),
+                 4000);
+        QCOMPARE(test::sqlValue(QStringLiteral("SELECT ImoveisProgramados FROM Consolidado")).toInt(), -1);
     }
 };
 

@@ -1,7 +1,8 @@
 // The data package and the spreadsheet export end to end through the scripted driver: the package
-// of a whole municipality byte for byte, the risk classes and their shares, an empty survey, hand
-// corrections, the single row, refusals and failures that write nothing; the workbook's cells read
-// back from the .xlsx, and failures that leave no half-written file.
+// of a whole municipality byte for byte, the risk classes and their shares, results not calculated
+// or older than the counts, a survey without strata, hand corrections, the single row, refusals and
+// failures that write nothing or open no window; the workbook's cells read back from the .xlsx, and
+// failures that leave no half-written file.
 
 #include "common/KorvaError.h"
 #include "fixture/Fixture.h"
@@ -52,6 +53,31 @@ QString typeResults(int row, const QString& values) {
 
 const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kBuild = QStringLiteral("click @SpeedButton29\n");
+// The build of results never calculated (or older than the counts), going on with what is stored.
+const QString kBuildAsStored = QStringLiteral("answer no\nclick @SpeedButton29\n");
+const QString kNeverCalculated = QStringLiteral(
+    "question|Atenção!|Os resultados deste levantamento ainda não foram calculados.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os valores gravados.");
+const QString kChangedSince = QStringLiteral(
+    "question|Atenção!|Os dados do consolidado mudaram depois do último cálculo.\nDeseja executar o "
+    "\"Cálculo\" agora? Com \"Não\", segue-se com os resultados do último cálculo.");
+
+// Strata with nothing typed yet: their Consolidado rows.
+void addConsolidado(int strata) {
+    for (int stratum = 1; stratum <= strata; ++stratum)
+        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, 100)")
+                          .arg(stratum));
+}
+
+QString caption(const test::ReplayRun& r, const QString& window) {
+    return r.lastDump()
+        .value(QStringLiteral("windows"))
+        .toObject()
+        .value(window)
+        .toObject()
+        .value(QStringLiteral("caption"))
+        .toString();
+}
 
 // "Gerar" answered with a file of the current folder.
 QString gerar(const QString& file) {
@@ -173,7 +199,7 @@ private slots:
         int stratum = 0;
         for (const QString& iip : indices.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             addIndices({{++stratum, iip}});
-        const auto r = test::replayInWorkWindow(kBuild + "dump\n");
+        const auto r = test::replayInWorkWindow(kBuildAsStored + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QStringList shown;
         for (int n = 5; n <= 10; ++n)
@@ -181,21 +207,100 @@ private slots:
         QCOMPARE(shown.join(QLatin1Char(' ')), expected);
     }
 
-    // An empty survey still gives 28 lines: identification, zeros, and empty lines where the
-    // container figures were never calculated.
-    void emptySurvey() {
+    // A survey without strata: the build says its results were never calculated and, going on with
+    // what is stored, says so in the caption; "Gerar" refuses it and writes nothing.
+    void surveyWithoutStrata() {
         test::TempDatabase db;
         test::sqlExec(kSaoJose);
-        const auto r = test::replayInWorkWindow(kBuild + gerar(QStringLiteral("vazio.korva")));
+        const auto r =
+            test::replayInWorkWindow(kBuildAsStored + "answer ok\n" + "click TFormORV.SpeedButton1\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QStringList expected{
-            QStringLiteral("São José dos Campos"), "SP", "0", "0", "0", "0", "0", "0", "0", "0"};
-        for (int i = 0; i < 14; ++i)
-            expected << QString();
-        expected << QStringLiteral("Março de 2012") << "3549904";
-        const QByteArray bytes = readFile(QStringLiteral("vazio.korva"));
-        QCOMPARE(bytes, package(expected));
-        QCOMPARE(bytes.count("\r\n"), 28);
+        QCOMPARE(r.dialogLines(),
+                 (QStringList{
+                     kNeverCalculated,
+                     QStringLiteral("error|Erro|O levantamento não tem estratos: não há dados para enviar "
+                                    "à ORV. Grave os estratos no \"Plano amostral\", digite os "
+                                    "resultados no \"Consolidado\" e pressione \"Cálculo\" antes de "
+                                    "gerar o pacote.")}));
+        QCOMPARE(caption(r, QStringLiteral("TFormORV")),
+                 QStringLiteral("Geração de dados para Vael-ORV - resultados ainda não calculados"));
+        QCOMPARE(QDir::current().entryList({QStringLiteral("*.korva")}, QDir::Files), QStringList());
+    }
+
+    // Counts changed after "Cálculo": "Sim" calculates first and the package carries the new IIP;
+    // "Não" carries the former one and the caption says so.
+    void countsChangedSinceTheCalculation_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("iip");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Sim") << "yes"
+                             << "7,4"
+                             << "Geração de dados para Vael-ORV";
+        QTest::newRow("Não")
+            << "no"
+            << "3,3"
+            << "Geração de dados para Vael-ORV - resultados do último cálculo, anteriores às "
+               "mudanças dos dados";
+    }
+    void countsChangedSinceTheCalculation() {
+        QFETCH(QString, answer);
+        QFETCH(QString, iip);
+        QFETCH(QString, caption);
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        addStrata({{1, 300}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+            "click @SpBtnCalculoConsolidado\n" + kBuild + "inspect TFormORV.DBEdit3\n" +
+            typeResults(0, QStringLiteral("- - 19 - - - - - - - - - -")) + "answer " + answer + "\n" +
+            kBuild + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines(), QStringList{kChangedSince});
+        QCOMPARE(r.inspected(QStringLiteral("TFormORV.DBEdit3")).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("3,3"));
+        QCOMPARE(orvBox(r, 3), iip);
+        QCOMPARE(::caption(r, QStringLiteral("TFormORV")), caption);
+    }
+
+    // "Gerar" refuses a record with an empty or unreadable field, naming the first, and writes
+    // nothing; an empty container share is written as an empty line.
+    void gerarChecksTheRecord_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("IIP emptied") << "type TFormORV.DBEdit3\n"
+                                     << "O campo 'IIP' está vazio: preencha-o, ou gere os dados de novo com "
+                                        "\"Gerar dados para ORV\", antes de gravar o pacote.";
+        QTest::newRow("negative count") << "type TFormORV.DBEdit11 -4000\n"
+                                        << "'-4000' não serve para o campo 'A1_N°': contagens, índices e "
+                                           "percentuais não podem ser negativos.";
+        QTest::newRow("unreadable share")
+            << "type TFormORV.DBEdit8 1,2,3\n"
+            << "'1,2,3' não é um valor numérico válido para o campo '1<E<3,9_%'";
+        QTest::newRow("code emptied, municipality too")
+            << "type TFormORV.DBEdit26\ntype TFormORV.DBEdit1\n"
+            << "O campo 'Municipio' está vazio: preencha-o, ou gere os dados de novo com \"Gerar dados para "
+               "ORV\", antes de gravar o pacote.";
+        QTest::newRow("container share emptied") << "type TFormORV.DBEdit12\n" << QString();
+    }
+    void gerarChecksTheRecord() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        test::TempDatabase db;
+        test::sqlExec(kSaoJose);
+        addStrata({{1, 300}});
+        const auto r = test::replayInWorkWindow(
+            kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+            "click @SpBtnCalculoConsolidado\n" + kBuild + typed +
+            (error.isEmpty() ? gerar(QStringLiteral("a.korva"))
+                             : QStringLiteral("answer ok\nclick TFormORV.SpeedButton1\n")));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QString file = QDir::current().filePath(QStringLiteral("a.korva"));
+        if (error.isEmpty()) {
+            QCOMPARE(readFile(QStringLiteral("a.korva")).split('\n').value(13), QByteArray("\r"));
+        } else {
+            QCOMPARE(r.dialogLines(), QStringList{QStringLiteral("error|Erro|") + error});
+            QVERIFY(!QFile::exists(file));
+        }
     }
 
     // A correction typed into the window goes into the file although the row keeps the computed
@@ -204,13 +309,14 @@ private slots:
     void handCorrectionAndRebuild() {
         test::TempDatabase db;
         test::sqlExec(kSaoJose);
+        addConsolidado(3);
         addIndices({{1, "0.5"}, {2, "7.5"}, {3, "8"}});
         const auto r = test::replayInWorkWindow(
             "click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 IIP >= 4%\ninspect @DBGrid2\n" +
-            kBuild + "inspect @DBGrid2\ntype TFormORV.DBEdit10 99,5\n" + gerar(QStringLiteral("a.korva")) +
-            "dump\nanswer file " + QDir::current().filePath(QStringLiteral("orv.pdf")) +
-            "\nclick TFormORV.SpeedButton2\ndump\n" + kBuild + "type TFormORV.DBEdit9 99999999999\n" +
-            kBuild + "dump\n");
+            kBuildAsStored + "inspect @DBGrid2\ntype TFormORV.DBEdit10 99,5\n" +
+            gerar(QStringLiteral("a.korva")) + "dump\nanswer file " +
+            QDir::current().filePath(QStringLiteral("orv.pdf")) + "\nclick TFormORV.SpeedButton2\ndump\n" +
+            kBuildAsStored + "type TFormORV.DBEdit9 99999999999\n" + kBuildAsStored + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), 0).value("rows").toArray().size(),
                  2);
@@ -258,12 +364,14 @@ private slots:
         QFETCH(QStringList, dialogs);
         test::TempDatabase db;
         test::sqlExec(kSaoJose);
+        addStrata({{1, 300}});
         QFile old(QDir::current().filePath(QStringLiteral("São José dos Campos-SP.korva")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("older package\r\n");
         old.close();
         const QStringList before = QDir::current().entryList(QDir::Files);
-        const auto r = test::replayInWorkWindow(kBuild + script);
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @SpBtnCalculoConsolidado\n" + kBuild + script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QStringList shown = r.dialogLines();
         // The platform's reason follows the path.
@@ -274,7 +382,8 @@ private slots:
         QCOMPARE(readFile(QStringLiteral("São José dos Campos-SP.korva")), QByteArray("older package\r\n"));
     }
 
-    // A build that fails stores nothing: the former row stays, and the error names the value.
+    // A build that fails stores nothing and leaves no window open: the former row stays, and the
+    // error names the value.
     void failedBuildKeepsTheFormerRow() {
         test::TempDatabase db;
         test::sqlExec(kSaoJose);
@@ -293,28 +402,34 @@ private slots:
             r.table(QStringLiteral("ORV")),
             r.dumpAt(0).value(QStringLiteral("tables")).toObject().value(QStringLiteral("ORV")).toArray());
         QCOMPARE(orvBox(r, 12), QStringLiteral("18,2"));
+        QVERIFY(r.dumpAt(0).value(QStringLiteral("windows")).toObject().contains(QStringLiteral("TFormORV")));
+        QVERIFY(!r.windowVisible(QStringLiteral("TFormORV")));
     }
 
-    // A registered name longer than the package's column is not cut: the build stops and stores nothing.
+    // A registered name longer than the package's column is not cut: the build stops, stores nothing
+    // and opens no window.
     void nameLongerThanTheColumn() {
         test::TempDatabase db;
         test::sqlExec(
             QStringLiteral("INSERT INTO Cadastro VALUES (1234567, '%1', 'SP', 1000, 'Março de 2012', "
                            "'2012')")
                 .arg(QString(35, QLatin1Char('x'))));
-        const auto r = test::replayInWorkWindow("answer ok\n" + kBuild + "dump\n");
+        const auto r = test::replayInWorkWindow("answer no\nanswer ok\n" + kBuild + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.dialogLines(),
-                 QStringList{QStringLiteral("error|Erro|O texto '%1' não cabe no campo 'Municipio' (até 32 "
-                                            "caracteres); nada foi gravado.")
-                                 .arg(QString(35, QLatin1Char('x')))});
+                 (QStringList{kNeverCalculated,
+                              QStringLiteral("error|Erro|O texto '%1' não cabe no campo 'Municipio' (até 32 "
+                                             "caracteres); nada foi gravado.")
+                                  .arg(QString(35, QLatin1Char('x')))}));
         QVERIFY(r.table(QStringLiteral("ORV")).isEmpty());
+        QVERIFY(!r.windowVisible(QStringLiteral("TFormORV")));
     }
 
     // ---- Spreadsheet
 
     // The rows the index grid shows, from row 12, under the heading; a null as 0; the message
-    // first; the workbook saved in the documents folder, replacing an older one, and opened.
+    // first, naming the folder and, for indices never calculated, saying so; the workbook saved in
+    // the documents folder, replacing an older one, and opened.
     void workbook() {
         if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
             QSKIP("no unzip to open the workbook with");
@@ -335,13 +450,15 @@ private slots:
         older.write("older");
         older.close();
 
-        const QString message = QStringLiteral(
-            "information|Korva|O arquivo sera salvo como Rio de Janeiro-RJ na pasta Meus Documentos");
-        auto r = test::replayInWorkWindow(
-            "click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 IIP >= 4%\nanswer ok\n"
-            "click @SpeedButton28\n");
+        const QString message =
+            QStringLiteral("information|Korva|O arquivo sera salvo como Rio de Janeiro-RJ na pasta %1\n"
+                           "Atenção: resultados ainda não calculados.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).path()));
+        auto r = test::replayInWorkWindow("click @TabSheetConsolidado\nclick @TabSheet2\nchoose @ComboBox1 "
+                                          "IIP >= 4%\nanswer no\nanswer ok\n"
+                                          "click @SpeedButton28\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), QStringList{message});
+        QCOMPARE(r.dialogLines(), (QStringList{kNeverCalculated, message}));
         QCOMPARE(r.withKey(QStringLiteral("opened")).value(0).value(QStringLiteral("opened")).toString(),
                  path);
         auto cells = sheetCells(path);
@@ -356,7 +473,7 @@ private slots:
         QCOMPARE(sheetRow(cells, 13), QString());
 
         r = test::replayInWorkWindow(
-            "click @TabSheetConsolidado\nclick @TabSheet2\nanswer ok\nclick @SpeedButton28\n");
+            "click @TabSheetConsolidado\nclick @TabSheet2\nanswer no\nanswer ok\nclick @SpeedButton28\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         cells = sheetCells(path);
         QCOMPARE(sheetRow(cells, 12),
@@ -390,10 +507,11 @@ private slots:
         QFile blocker(here.filePath(QStringLiteral("documentos")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const auto r = test::replayInWorkWindow(
-            "click @TabSheetConsolidado\nclick @TabSheet2\nanswer ok\nanswer ok\nclick @SpeedButton28\n");
+        const auto r = test::replayInWorkWindow("click @TabSheetConsolidado\nclick @TabSheet2\nanswer "
+                                                "no\nanswer ok\nanswer ok\nclick @SpeedButton28\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines().value(1).section(QLatin1Char('|'), 0, 1), QStringLiteral("error|Erro"));
+        QCOMPARE(r.dialogLines().value(1).section(QLatin1Char('|'), 0, 0), QStringLiteral("information"));
+        QCOMPARE(r.dialogLines().value(2).section(QLatin1Char('|'), 0, 1), QStringLiteral("error|Erro"));
         QVERIFY(r.withKey(QStringLiteral("opened")).isEmpty());
     }
 };

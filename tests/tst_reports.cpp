@@ -15,10 +15,16 @@
 #include "store/DataModule.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
@@ -136,6 +142,20 @@ public:
 
 private:
     int n_;
+};
+
+// One row of named texts, as a cursor shows its columns.
+class NamedRow : public report::Rows {
+public:
+    explicit NamedRow(QStringList columns, QStringList texts)
+        : columns_(std::move(columns)), texts_(std::move(texts)) {}
+    int count() const override { return 1; }
+    int column(const QString& name) const override { return static_cast<int>(columns_.indexOf(name)); }
+    QString text(int, int column) const override { return texts_.value(column); }
+
+private:
+    QStringList columns_;
+    QStringList texts_;
 };
 
 QStringList texts(const report::Page& page) {
@@ -366,6 +386,94 @@ private slots:
                 QCOMPARE(m.rect.topLeft(), QPointF(4.6 + 23.0, 2.8 + 45.3 + 2.1));
     }
 
+    // The summary prints the municipal indices as the statistics do: a whole one with one decimal;
+    // a corrected one with more decimals as stored, and the other values as stored.
+    void summaryIndicesWithOneDecimal() {
+        const report::ReportDef& summary = *report::findReport(QStringLiteral("Report6"));
+        const QStringList columns = {QStringLiteral("IIP"), QStringLiteral("IB"), QStringLiteral("E>4_%"),
+                                     QStringLiteral("A1_N°")};
+        const NamedRow row(columns, {QStringLiteral("3"), QStringLiteral("4,25"), QStringLiteral("25"),
+                                     QStringLiteral("7")});
+        const QStringList t = texts(report::layOut(summary, {}, &row).pages.first());
+        QVERIFY2(t.contains(QStringLiteral("3,0")), qPrintable(t.join(QLatin1Char('|'))));
+        QVERIFY(t.contains(QStringLiteral("4,25")));
+        QVERIFY(t.contains(QStringLiteral("25")));
+        QVERIFY(t.contains(QStringLiteral("7")));
+        QVERIFY(!t.contains(QStringLiteral("3")));
+    }
+
+    // The preview fits the screen with its frame, centred, a 1024 × 768 one included; it is wide
+    // enough for a portrait page at 100 % where the screen allows.
+    void previewFitsTheScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::newRow("1366 x 768 with a task bar") << QRect(0, 0, 1366, 728) << QMargins(8, 32, 8, 8);
+        QTest::newRow("1024 x 768 with a task bar") << QRect(0, 0, 1024, 728) << QMargins(8, 32, 8, 8);
+        QTest::newRow("1024 x 768, task bar at the top") << QRect(0, 40, 1024, 728) << QMargins(4, 24, 4, 4);
+        QTest::newRow("second screen") << QRect(1366, 0, 1024, 768) << QMargins(8, 32, 8, 8);
+        QTest::newRow("800 x 600") << QRect(0, 0, 800, 560) << QMargins(8, 32, 8, 8);
+    }
+    void previewFitsTheScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        const QRect inside = report::previewGeometry(available, frame);
+        const QRect whole = inside.marginsAdded(frame);
+        QVERIFY2(available.contains(whole), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(whole.x())
+                                                           .arg(whole.y())
+                                                           .arg(whole.width())
+                                                           .arg(whole.height())));
+        QVERIFY(std::abs((whole.left() - available.left()) - (available.right() - whole.right())) <= 1);
+        QVERIFY(std::abs((whole.top() - available.top()) - (available.bottom() - whole.bottom())) <= 1);
+        if (available.width() >= 1024)
+            QVERIFY(inside.width() >= 840 && inside.height() >= 600);
+    }
+
+    // The preview opens at 100 %, within the screen, its zoom written and read with the decimal
+    // comma.
+    void previewZoomWithTheComma() {
+        struct Seen {
+            QString title;
+            double zoom = 0;
+            QString zoomText;
+            QString item;
+            QString zoomedIn;
+            double typed = 0;
+            bool inside = false;
+        } seen;
+        QTimer::singleShot(0, [&seen] {
+            QPrintPreviewDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible())
+                    dialog = d;
+            if (!dialog)
+                return;
+            auto* view = dialog->findChild<QPrintPreviewWidget*>();
+            auto* zoom = dialog->findChild<QComboBox*>();
+            seen.title = dialog->windowTitle();
+            seen.inside = dialog->screen()->availableGeometry().contains(dialog->frameGeometry());
+            seen.zoom = view->zoomFactor();
+            seen.zoomText = zoom->lineEdit()->text();
+            seen.item = zoom->itemText(0);
+            QMetaObject::invokeMethod(dialog, "_q_zoomIn");
+            seen.zoomedIn = zoom->lineEdit()->text();
+            zoom->lineEdit()->setText(QStringLiteral("88,5%"));
+            emit zoom->lineEdit()->editingFinished();
+            seen.typed = view->zoomFactor();
+            dialog->reject();
+        });
+        dialogs_.queue(QStringLiteral("preview"));
+        runReport(QStringLiteral("Report6"));
+        QCOMPARE(seen.title, QStringLiteral("Visualização"));
+        QVERIFY(seen.inside);
+        QCOMPARE(seen.zoom, 1.0);
+        QVERIFY2(seen.zoomText.startsWith(QLatin1String("100")) && !seen.zoomText.contains(QLatin1Char('.')),
+                 qPrintable(seen.zoomText));
+        QCOMPARE(seen.item, QStringLiteral("12,5%"));
+        QCOMPARE(seen.zoomedIn, QStringLiteral("110,0%"));
+        QCOMPARE(seen.typed, 0.885);
+    }
+
     // A report without rows prints its header and fixed texts, the values left empty.
     void withoutRows() {
         const report::Parameters none;
@@ -545,6 +653,7 @@ private slots:
                                << "Report2";
         QTest::newRow("results") << "click @TabSheetConsolidado\nclick @SpBtnRelatorioConsolidado"
                                  << "Report3";
+        // The stored survey was never calculated: the index and statistics buttons ask first.
         QTest::newRow("indices") << "click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton1"
                                  << "Report4";
         QTest::newRow("statistics")
@@ -559,7 +668,10 @@ private slots:
         for (const QString& sql : {kCampinas, kPlan, kNeeds, kConsolidado, kIndices})
             test::sqlExec(sql);
         const QString pdf = db.folder() + QStringLiteral("/r.pdf");
-        const auto r = test::replayInWorkWindow(QStringLiteral("answer file %1\n%2\n").arg(pdf, script));
+        const bool asks = report == QLatin1String("Report4") || report == QLatin1String("Report5");
+        const auto r =
+            test::replayInWorkWindow(QStringLiteral("%1answer file %2\n%3\n")
+                                         .arg(asks ? QStringLiteral("answer no\n") : QString(), pdf, script));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const auto reports = r.withKey(QStringLiteral("report"));
         QCOMPARE(reports.size(), 1);

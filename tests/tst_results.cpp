@@ -1,10 +1,16 @@
 // The consolidated results as pure functions: one stratum's completion and indices with the
 // worked stratum and its edge cases, the municipal totals and shares, the municipal indices, the
-// risk classes and the statistics with their read-back order and fallbacks.
+// risk classes and the statistics with their read-back order and fallbacks. Then "Cálculo" over a
+// store: counts read from the file, negative counts refused, and whether the stored results are
+// current.
 
+#include "common/KorvaError.h"
 #include "common/NumberText.h"
+#include "fixture/Fixture.h"
+#include "results/Calculation.h"
 #include "results/Consolidation.h"
 #include "results/Statistics.h"
+#include "store/DataModule.h"
 
 #include <QtTest>
 
@@ -52,6 +58,13 @@ QString indicesText(const StratumIndices& x) {
 
 QString dispersionText(const Dispersion& d) {
     return QStringList{d.mean, d.variance, d.deviation, d.variation}.join(QLatin1Char(' '));
+}
+
+// A column of the stored row of one stratum.
+QVariant stored(const char* table, int stratum, const char* column) {
+    return test::sqlValue(QStringLiteral("SELECT \"%1\" FROM %2 WHERE Estrato = %3")
+                              .arg(QLatin1String(column), QLatin1String(table))
+                              .arg(stratum));
 }
 
 } // namespace
@@ -266,6 +279,83 @@ private slots:
         const Statistics s = computeStatistics(in);
         QVERIFY(s.risk);
         QCOMPARE(static_cast<int>(*s.risk), expected);
+    }
+
+    // "Cálculo" takes the counts as the file holds them when it runs (another program may have stored
+    // newer ones since this one loaded the rows), after storing a count still pending in the grid.
+    void calculationReadsTheStoredCounts() {
+        test::TempDatabase db;
+        test::addStrata({{1, 300}, {2, 431}});
+        store::TDataModule1 d;
+        test::sqlExec(
+            QStringLiteral("UPDATE Consolidado SET ImoveisInspecionados = 270, ImoveisComAegOutros = 9, "
+                           "DepositoAegA1 = 11 WHERE Estrato = 1"));
+        d.ADOTableConsolidado->setRecNo(2);
+        d.ADOTableConsolidado->edit();
+        d.ADOTableConsolidado->setInteger("ImoveisInspecionados", 400);
+        d.ADOTableConsolidado->setInteger("ImoveisComAegTB", 4);
+        calculate(d);
+        QCOMPARE(stored("Indices", 1, "IIPaeg").toDouble(), 3.3);
+        QCOMPARE(stored("Indices", 1, "IBaeg").toDouble(), 4.1);
+        QCOMPARE(stored("Indices", 2, "IIPaeg").toDouble(), 1.0);
+        QCOMPARE(test::sqlValue(QStringLiteral("SELECT TotalImoveisInspecionados FROM TotaisDoConsolidado"))
+                     .toInt(),
+                 670);
+        // The window's cursor shows what was stored.
+        QCOMPARE(d.ADOTableConsolidado
+                     ->rowValue(0, d.ADOTableConsolidado->columnIndex(QStringLiteral("ImoveisInspecionados")))
+                     .toInt(),
+                 270);
+        QCOMPARE(calculationState(readStoredCalculation(*d.ADOConnection1)), CalculationState::Current);
+    }
+
+    // Counts of buildings and containers are never negative: a stored one stops "Cálculo", naming the
+    // stratum and the column, and nothing of the calculation is stored.
+    void negativeCountStopsTheCalculation_data() {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("inspected") << "ImoveisInspecionados";
+        QTest::newRow("container type") << "DepositoAegB";
+        QTest::newRow("albopictus containers") << "DepositoAlbTotal";
+    }
+    void negativeCountStopsTheCalculation() {
+        QFETCH(QString, column);
+        test::TempDatabase db;
+        test::addStrata({{1, 300}, {2, 431}});
+        test::sqlExec(QStringLiteral("UPDATE Consolidado SET %1 = -4000 WHERE Estrato = 2").arg(column));
+        store::TDataModule1 d;
+        try {
+            calculate(d);
+            QFAIL("a negative count was accepted");
+        } catch (const KorvaError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("O estrato 2 tem -4000 em '%1'").arg(column)),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(test::sqlValue(QStringLiteral("SELECT COUNT(*) FROM TotaisDoConsolidado")).toInt() == 0);
+        QVERIFY(stored("Consolidado", 1, "Critica").isNull());
+        QVERIFY(stored("Indices", 1, "IIPaeg").isNull());
+    }
+
+    // Whether the stored results are those of the stored counts: never calculated, current, then
+    // changed by a count, by an index typed over its computed value, or by a stratum added.
+    void calculationStateOfTheStore() {
+        test::TempDatabase db;
+        test::addStrata({{1, 300}, {2, 431}});
+        store::TDataModule1 d;
+        const auto state = [&d] { return calculationState(readStoredCalculation(*d.ADOConnection1)); };
+        QCOMPARE(state(), CalculationState::NeverCalculated);
+        calculate(d);
+        QCOMPARE(state(), CalculationState::Current);
+        const QString changes[] = {
+            QStringLiteral("UPDATE Consolidado SET ImoveisComAegTB = 1 WHERE Estrato = 2"),
+            QStringLiteral("UPDATE Indices SET IIPaeg = 2.5 WHERE Estrato = 1"),
+            QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (3, 10)"),
+        };
+        for (const QString& change : changes) {
+            test::sqlExec(change);
+            QCOMPARE(state(), CalculationState::ChangedSince);
+            calculate(d);
+            QCOMPARE(state(), CalculationState::Current);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Handler.h"
+#include "KorvaError.h"
 #include "NumberText.h"
 
 #include <QApplication>
@@ -110,9 +111,11 @@ void CursorModel::activeChanged() {
 
 namespace {
 
-// Characters a column takes while typing: digits and signs for whole numbers, and the decimal
-// separator and exponent for floating numbers.
-bool takesChar(store::ColumnType type, QChar ch) {
+// Characters a column takes while typing: digits and signs for whole numbers (no minus sign in a
+// count), and the decimal separator and exponent for floating numbers.
+bool takesChar(store::ColumnType type, bool count, QChar ch) {
+    if (count && ch == QLatin1Char('-'))
+        return false;
     const bool digitOrSign = (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('+') ||
                              ch == QLatin1Char('-');
     if (type == store::ColumnType::Integer)
@@ -136,15 +139,15 @@ bool programEnding() {
 // starts an edit of the row.
 class CellEditor : public QLineEdit {
 public:
-    CellEditor(QWidget* parent, DBGrid* grid, store::ColumnType type)
-        : QLineEdit(parent), grid_(grid), type_(type) {}
+    CellEditor(QWidget* parent, DBGrid* grid, store::ColumnType type, bool count)
+        : QLineEdit(parent), grid_(grid), type_(type), count_(count) {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         const bool mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         const QString t = e->text();
         const QChar ch = !mods && !t.isEmpty() && t[0].isPrint() ? t[0] : QChar();
-        if (!ch.isNull() && !takesChar(type_, ch)) {
+        if (!ch.isNull() && !takesChar(type_, count_, ch)) {
             QApplication::beep();
             return;
         }
@@ -158,6 +161,7 @@ protected:
 private:
     DBGrid* grid_;
     store::ColumnType type_;
+    bool count_;
 };
 
 class CellDelegate : public QStyledItemDelegate {
@@ -177,7 +181,7 @@ public:
                           const QModelIndex& index) const override {
         const CursorModel* model = grid_->cursorModel();
         const store::ColumnDef& column = model->cursor()->column(model->cursorColumn(index.column()));
-        auto* editor = new CellEditor(parent, grid_, column.type);
+        auto* editor = new CellEditor(parent, grid_, column.type, model->columns()[index.column()].count);
         editor->setFrame(false);
         if (column.type == store::ColumnType::Text)
             editor->setMaxLength(column.size);
@@ -282,6 +286,13 @@ void DBGrid::writeCell(const QModelIndex& index, const QString& text) {
     const int column = model_->cursorColumn(index.column());
     if (!c || column < 0)
         return;
+    // A count pasted with a minus sign is refused as its key is.
+    const GridColumn& shown = model_->columns()[index.column()];
+    if (shown.count && text.contains(QLatin1Char('-')))
+        throw KorvaError(
+            QStringLiteral("O campo '%1' não aceita números negativos: contagens de imóveis e de "
+                           "recipientes são zero ou mais.")
+                .arg(shown.field));
     if (c->recNo() != index.row() + 1)
         c->setRecNo(index.row() + 1);
     startEdit();

@@ -28,6 +28,9 @@ struct GridColumn {
     QStringList groups = {};
     // A column shown but never typed into (a key that other rows are found by).
     bool readOnly = false;
+    // A count of buildings or containers: a whole number that is never negative, so the cell
+    // refuses the minus sign.
+    bool count = false;
 };
 
 class CursorModel : public QAbstractTableModel, public store::DataLink {

@@ -11,15 +11,6 @@ namespace korva::history {
 
 namespace {
 
-// A stored whole number equal to the one the calculation writes (an empty column never is).
-bool storedAs(const QVariant& stored, long long expected) {
-    return !stored.isNull() && stored.toLongLong() == expected;
-}
-
-bool storedAs(const QVariant& stored, double expected) {
-    return !stored.isNull() && stored.toDouble() == expected;
-}
-
 // A number text as the value its floating column stores; an empty text stores nothing.
 QVariant floatingOf(const QString& text) {
     if (text.trimmed().isEmpty())
@@ -57,63 +48,6 @@ bool Identification::sameSurvey(const Identification& other) const {
 
 QString Identification::place() const {
     return municipality + QStringLiteral(" - ") + state;
-}
-
-QVariant StoredIndex::column(const char* name) const {
-    for (size_t i = 0; i < kCalculatedIndexColumns.size(); ++i)
-        if (qstrcmp(kCalculatedIndexColumns[i], name) == 0)
-            return calculated[i];
-    return {};
-}
-
-// ---- Whether the stored results are current
-
-bool calculationIsCurrent(const StoredResults& stored) {
-    if (!stored.totals)
-        return false;
-    // Pass 1: every stratum completed, and the sums.
-    results::ConsolidatedTotals sums;
-    for (const StoredStratum& s : stored.consolidado) {
-        const results::StratumCompletion done = results::completeStratum(s.counts);
-        if (!storedAs(s.aegTotal, done.aegTotal) || !storedAs(s.albTotal, done.albTotal) ||
-            !storedAs(s.containerTotal, done.containerTotal) || s.critica.isNull() ||
-            s.critica.toString() != done.critica)
-            return false;
-        sums.add(s.counts, done);
-    }
-    const StoredTotals& t = *stored.totals;
-    if (!storedAs(t.strata, static_cast<long long>(stored.consolidado.size())) ||
-        !storedAs(t.programmed, sums.programmed) || !storedAs(t.inspected, sums.inspected) ||
-        !storedAs(t.containerTotal, sums.containerTotal))
-        return false;
-    for (int i = 0; i < results::kContainerTypes; ++i)
-        if (!storedAs(t.containers[i], sums.containers[i]))
-            return false;
-    if (stored.consolidado.isEmpty())
-        return true; // the calculation writes nothing else then
-
-    // Pass 2: the Indices row of each stratum, paired by its number as the calculation pairs them.
-    QHash<QString, QList<int>> rowsOfStratum;
-    for (int row = 0; row < stored.indices.size(); ++row)
-        rowsOfStratum[stored.indices[row].key].append(row);
-    for (const StoredStratum& s : stored.consolidado) {
-        QList<int>& free = rowsOfStratum[s.key];
-        if (free.isEmpty())
-            return false; // the calculation would add the stratum's row
-        const StoredIndex& row = stored.indices[free.takeFirst()];
-        const results::StratumIndices x = results::stratumIndices(s.counts);
-        if (!storedAs(row.calculated[0], s.counts.inspected))
-            return false;
-        const double expected[] = {x.aegTB,    x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,
-                                   x.iipAlb,   x.ibAeg,     x.ibAlb,    x.types[0],  x.types[1], x.types[2],
-                                   x.types[3], x.types[4],  x.types[5], x.types[6]};
-        for (size_t i = 0; i < std::size(expected); ++i)
-            if (!storedAs(row.calculated[i + 1], expected[i]))
-                return false;
-    }
-    if (!stored.shares)
-        return false;
-    return *stored.shares == results::containerShareTexts(sums);
 }
 
 // ---- The figures kept

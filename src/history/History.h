@@ -5,7 +5,7 @@
 // results are those the last calculation left, and the rows of the two history tables. Plain
 // functions over what the tables hold; HistoryStore.h reads and writes the tables.
 
-#include "results/Consolidation.h"
+#include "results/Calculation.h"
 
 #include <QList>
 #include <QPointF>
@@ -33,68 +33,18 @@ struct Identification {
 
 // ---- The stored results of the current survey
 
-// One Consolidado row: the typed counts (an empty count is 0) and the columns the calculation
-// completes, as stored (null when never written).
-struct StoredStratum {
-    QString key; // Estrato as text; empty when it has none
-    results::StratumCounts counts;
-    QVariant aegTotal;
-    QVariant albTotal;
-    QVariant containerTotal;
-    QVariant critica;
-};
+// What the store holds of the calculation's results, and whether they are current, are the
+// results module's: the history and every output judge them by the same rule.
+using results::calculationIsCurrent;
+using results::kCalculatedIndexColumns;
+using results::StoredIndex;
+using results::StoredStratum;
+using results::StoredTotals;
 
-// The columns of an Indices row that the calculation writes, in this order.
-inline constexpr std::array<const char*, 17> kCalculatedIndexColumns{"ImoveisInspecionados",
-                                                                     "ImoveisComAegTB",
-                                                                     "ImoveisComAegOutros",
-                                                                     "ImoveisComAlbTB",
-                                                                     "ImoveisComAlbOutros",
-                                                                     "PerdaNaAmostra",
-                                                                     "IIPaeg",
-                                                                     "IIPalb",
-                                                                     "IBaeg",
-                                                                     "IBalb",
-                                                                     "A1",
-                                                                     "A2",
-                                                                     "B",
-                                                                     "C",
-                                                                     "D1",
-                                                                     "D2",
-                                                                     "E"};
-
-// One Indices row as stored.
-struct StoredIndex {
-    QString key; // Estrato as text
-    QVariant stratum;
-    QVariant programmed;
-    std::array<QVariant, kCalculatedIndexColumns.size()> calculated;
-    QVariant column(const char* name) const;
-};
-
-// The TotaisDoConsolidado row as stored.
-struct StoredTotals {
-    QVariant strata;
-    QVariant programmed;
-    QVariant inspected;
-    std::array<QVariant, results::kContainerTypes> containers;
-    QVariant containerTotal;
-};
-
-struct StoredResults {
+struct StoredResults : results::StoredCalculation {
     std::optional<Identification> id;    // none without a registration (or with one lacking its code)
     bool incompleteRegistration = false; // a Cadastro row without a municipality's name or code
-    QList<StoredStratum> consolidado;    // stored order
-    std::optional<StoredTotals> totals;  // none before the first calculation
-    // The PercentuaisCriadouros texts; none without its row.
-    std::optional<std::array<QString, results::kContainerTypes>> shares;
-    QList<StoredIndex> indices; // every Indices row, stored order
 };
-
-// Whether "Cálculo" has run since the counts last changed: pressing it now would write exactly
-// what is stored (every completed Consolidado column, the totals row, the Indices row of every
-// stratum and the container shares).
-bool calculationIsCurrent(const StoredResults& stored);
 
 // ---- What an archive keeps
 

@@ -59,56 +59,7 @@ StoredResults readStoredResults(store::Connection& connection) {
         }
     }
 
-    TableReader consolidado(connection, QStringLiteral("Consolidado"));
-    const int estrato = consolidado.columnIndex(QStringLiteral("Estrato"));
-    consolidado.first();
-    for (int row = 0; row < consolidado.rowCount(); ++row) {
-        StoredStratum s;
-        s.key = consolidado.rowText(row, estrato);
-        s.counts = results::readCounts(consolidado);
-        s.aegTotal = consolidado.value("ImoveisComAegTotal");
-        s.albTotal = consolidado.value("ImoveisComAlbTotal");
-        s.containerTotal = consolidado.value("DepositoAegTotal");
-        s.critica = consolidado.value("Critica");
-        out.consolidado.append(s);
-        consolidado.next();
-    }
-
-    TableReader totals(connection, QStringLiteral("TotaisDoConsolidado"));
-    if (!totals.isEmpty()) {
-        StoredTotals t;
-        t.strata = totals.value("TotalEstratos");
-        t.programmed = totals.value("TotalImoveisProgramados");
-        t.inspected = totals.value("TotalImoveisInspecionados");
-        for (int i = 0; i < results::kContainerTypes; ++i)
-            t.containers[i] = totals.value(QLatin1String(results::kTotalContainers[i]));
-        t.containerTotal = totals.value("TotalDepositos");
-        out.totals = t;
-    }
-
-    TableReader shares(connection, QStringLiteral("PercentuaisCriadouros"));
-    if (!shares.isEmpty()) {
-        std::array<QString, results::kContainerTypes> texts;
-        for (int i = 0; i < results::kContainerTypes; ++i)
-            texts[i] = shares.asText(QLatin1String(results::kPercentContainers[i]));
-        out.shares = texts;
-    }
-
-    TableReader indices(connection, QStringLiteral("Indices"));
-    const int indexStratum = indices.columnIndex(QStringLiteral("Estrato"));
-    const int programmed = indices.columnIndex(QStringLiteral("ImoveisProgramados"));
-    std::array<int, kCalculatedIndexColumns.size()> calculated{};
-    for (size_t i = 0; i < calculated.size(); ++i)
-        calculated[i] = indices.columnIndex(QLatin1String(kCalculatedIndexColumns[i]));
-    for (int row = 0; row < indices.rowCount(); ++row) {
-        StoredIndex x;
-        x.key = indices.rowText(row, indexStratum);
-        x.stratum = indices.rowValue(row, indexStratum);
-        x.programmed = indices.rowValue(row, programmed);
-        for (size_t i = 0; i < calculated.size(); ++i)
-            x.calculated[i] = indices.rowValue(row, calculated[i]);
-        out.indices.append(x);
-    }
+    static_cast<results::StoredCalculation&>(out) = results::readStoredCalculation(connection);
     return out;
 }
 

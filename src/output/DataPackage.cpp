@@ -44,6 +44,67 @@ QByteArray encode1252(const QString& text, const QString& field) {
 
 } // namespace
 
+namespace {
+
+enum class Kind { Text, Number, Whole, OptionalNumber, OptionalWhole };
+
+Kind kindOf(qsizetype field) {
+    if (field == 0 || field == 1 || field == 24)
+        return Kind::Text;
+    if (field == 25)
+        return Kind::Whole;
+    if (field >= 4 && field < 10)
+        return field % 2 == 0 ? Kind::Whole : Kind::Number;
+    if (field >= 10 && field < 24)
+        return field % 2 == 0 ? Kind::OptionalWhole : Kind::OptionalNumber;
+    return Kind::Number; // IIP, IB
+}
+
+// Digits with at most one decimal separator (none for a whole number).
+bool readable(const QString& text, bool whole) {
+    int digits = 0;
+    int separators = 0;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128)
+            ++digits;
+        else if (c == num::decimalSeparator() && !whole)
+            ++separators;
+        else
+            return false;
+    }
+    return digits > 0 && separators <= 1;
+}
+
+} // namespace
+
+QString packageProblem(const QStringList& texts) {
+    const QStringList& columns = packageColumns();
+    for (qsizetype i = 0; i < texts.size() && i < columns.size(); ++i) {
+        const QString& field = columns[i];
+        const QString text = texts[i].trimmed();
+        const Kind kind = kindOf(i);
+        if (text.isEmpty()) {
+            if (kind == Kind::OptionalNumber || kind == Kind::OptionalWhole)
+                continue;
+            return QStringLiteral("O campo '%1' está vazio: preencha-o, ou gere os dados de novo com \"Gerar "
+                                  "dados para ORV\", antes de gravar o pacote.")
+                .arg(field);
+        }
+        if (kind == Kind::Text)
+            continue;
+        const bool whole = kind == Kind::Whole || kind == Kind::OptionalWhole;
+        if (text.startsWith(QLatin1Char('-')) && readable(text.mid(1), whole))
+            return QStringLiteral("'%1' não serve para o campo '%2': contagens, índices e percentuais não "
+                                  "podem ser negativos.")
+                .arg(text, field);
+        if (!readable(text, whole))
+            return whole ? QStringLiteral("'%1' não é um número inteiro válido para o campo '%2'")
+                               .arg(text, field)
+                         : num::message(num::Message::NotANumberForField, text, field);
+    }
+    return {};
+}
+
 QByteArray packageBytes(const QStringList& texts) {
     const QStringList& columns = packageColumns();
     if (texts.size() != columns.size())

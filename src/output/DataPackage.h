@@ -13,6 +13,14 @@ namespace korva::output {
 // The 26 columns of the ORV row, in the order the package carries them.
 const QStringList& packageColumns();
 
+// Why the 26 texts (in packageColumns() order) make no package, naming the first field at fault;
+// empty when they make one. The identification (municipality, state, period, code) and the
+// municipal figures (indices, class counts and shares) must be filled; the container counts and
+// shares may be empty (containers never totalled). A number is readable when it is digits with at
+// most one decimal separator of the user's (counts and the code: digits only), blanks around it
+// allowed; none is negative.
+QString packageProblem(const QStringList& texts);
+
 // The bytes of the package for the 26 texts (in packageColumns() order). Throws KorvaError,
 // naming the field and the character, when a text holds a character Windows-1252 cannot encode,
 // or when the number of texts is not 26.

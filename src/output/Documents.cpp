@@ -11,10 +11,13 @@
 
 namespace korva::output {
 
+QString documentsFolderPath() {
+    const QString folder = report::ReportEngine::fallbackFolder();
+    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+}
+
 QString documentsFolder() {
-    QString folder = report::ReportEngine::fallbackFolder();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = documentsFolderPath();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw KorvaError(
             QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(folder)));

@@ -11,6 +11,8 @@ namespace korva::output {
 // The user's documents folder (the report engine's fallback folder when one is set, as the scripted
 // driver does), created when missing. Throws KorvaError when it cannot be created.
 QString documentsFolder();
+// The same folder's path, as the user is told it, without creating it.
+QString documentsFolderPath();
 
 // "<folder>/<base><suffix>", or "<base> (2)<suffix>" and so on when that file exists.
 QString freeFileName(const QString& folder, const QString& base, const QString& suffix);

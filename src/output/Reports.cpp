@@ -7,7 +7,7 @@
 
 namespace korva {
 
-void runReport(const QString& name, const ReportParameters& extra) {
+void runReport(const QString& name, const ReportParameters& extra, const QString& note) {
     TFormDadosGerais& work = *forms().FormDadosGerais;
     work.ensureBuilt(); // it owns the report project
     report::ReportProject& project = *work.RvProject1;
@@ -16,7 +16,7 @@ void runReport(const QString& name, const ReportParameters& extra) {
     project.setParam(QStringLiteral("Periodo"), work.DBTextPeriodo->text());
     for (const auto& [parameter, text] : extra)
         project.setParam(parameter, text);
-    project.executeReport(name);
+    project.executeReport(name, note);
 }
 
 } // namespace korva

@@ -238,11 +238,14 @@ QList<QList<QVariant>> indexSheetRows(store::Cursor& view) {
 }
 
 void exportIndexSheet(const QString& municipality, const QString& state, const QString& period,
-                      store::Cursor& view) {
+                      store::Cursor& view, const QString& note) {
     IndexSheet sheet{municipality, state, period, indexSheetRows(view)};
     const QString name = fileNameOf(municipality + QLatin1Char('-') + state);
-    dialogs().information(QStringLiteral("O arquivo sera salvo como ") + name +
-                          QStringLiteral(" na pasta Meus Documentos"));
+    QString message = QStringLiteral("O arquivo sera salvo como ") + name + QStringLiteral(" na pasta ") +
+                      QDir::toNativeSeparators(documentsFolderPath());
+    if (!note.isEmpty())
+        message += QStringLiteral("\nAtenção: ") + note + QLatin1Char('.');
+    dialogs().information(message);
     const QString path = QDir(documentsFolder()).filePath(name + QStringLiteral(".xlsx"));
     writeIndexSheet(path, sheet);
     if (!openDocument(path))

@@ -7,6 +7,8 @@
 #include "common/Dialogs.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
+#include "results/Calculation.h"
+#include "results/CalculationOffer.h"
 #include "results/Consolidation.h"
 #include "results/EntradaDadosPage.h"
 #include "results/IndicesPage.h"
@@ -126,11 +128,12 @@ QString cadastroText(const store::Cursor& cadastro, const char* column) {
     return cadastro.asText(QString::fromUtf8(column));
 }
 
+const QString kCaption = QStringLiteral("Geração de dados para Vael-ORV");
+
 } // namespace
 
 TFormORV::TFormORV() {
-    look::setupWindow(this, QStringLiteral("TFormORV"), QStringLiteral("Geração de dados para Vael-ORV"), 616,
-                      490, look::paleGreen());
+    look::setupWindow(this, QStringLiteral("TFormORV"), kCaption, 616, 490, look::paleGreen());
 }
 
 void TFormORV::build() {
@@ -192,13 +195,26 @@ void TFormORV::buildLayout() {
 // ---- Building the row
 
 void TFormORV::buildPackage() {
+    // Results never calculated, or older than the counts, only when the user says so.
+    const QString note = results::offerCalculation();
+    ensureBuilt();
+    try {
+        buildRow();
+    } catch (...) {
+        // A failed build opens no window: one left open would offer the former row to "Gerar".
+        hide();
+        throw;
+    }
+    setWindowTitle(results::captionWithNote(kCaption, note));
+    look::showWindow(this);
+}
+
+void TFormORV::buildRow() {
     store::TDataModule1& d = dm();
     TFormDadosGerais& work = *forms().FormDadosGerais;
     store::Cursor* orv = d.ADOQueryORV;
     store::Cursor* consolidado = d.ADOTableConsolidado;
     store::Cursor* view = d.ADOQueryIndices;
-
-    look::showWindow(this);
 
     // The strata of each class of the house index and all strata, counted through the shared
     // view, which shows every stratum afterwards (an index typed into its grid is stored first).
@@ -262,10 +278,19 @@ void TFormORV::buildPackage() {
 // ---- Buttons
 
 void TFormORV::SpeedButton1Click() {
-    // The texts as the window shows them, typed corrections included.
+    // A survey without strata has no figures to send.
+    if (results::readStoredCalculation(*dm().ADOConnection1).consolidado.isEmpty())
+        throw KorvaError(
+            QStringLiteral("O levantamento não tem estratos: não há dados para enviar à ORV. Grave "
+                           "os estratos no \"Plano amostral\", digite os resultados no "
+                           "\"Consolidado\" e pressione \"Cálculo\" antes de gerar o pacote."));
+    // The texts as the window shows them, typed corrections included; a field empty or unreadable
+    // stops here.
     QStringList texts;
     for (const DBEdit* b : boxes)
         texts << b->text();
+    if (const QString problem = output::packageProblem(texts); !problem.isEmpty())
+        throw KorvaError(problem);
     const QByteArray bytes = output::packageBytes(texts);
 
     const store::Cursor& cadastro = *dm().ADOTableCadastro;

@@ -31,9 +31,11 @@ public:
     SpeedButton* SpeedButton2;
     SpeedButton* SpBtnFechar;
 
-    // "Gerar dados para ORV" of the work window: shows the window and builds the row anew from the
-    // survey's stored results and the container texts shown on the results sub-tabs, in one
-    // transaction; the shared index view shows every stratum afterwards.
+    // "Gerar dados para ORV" of the work window: offers "Cálculo" when the stored results are not
+    // those of the stored counts, builds the row anew from the survey's stored results and the
+    // container texts shown on the results sub-tabs, in one transaction, and shows the window (its
+    // caption saying when the figures were not recalculated); the shared index view shows every
+    // stratum afterwards. A build that fails stores nothing and leaves no window open.
     void buildPackage();
 
     void SpeedButton1Click();
@@ -42,6 +44,7 @@ public:
 
 private:
     void buildLayout();
+    void buildRow();
 
 protected:
     void build() override;

@@ -1,6 +1,6 @@
 #include "EntradaDadosPage.h"
 
-#include "Consolidation.h"
+#include "Calculation.h"
 #include "ResultsLook.h"
 #include "common/Handler.h"
 #include "output/Reports.h"
@@ -8,11 +8,8 @@
 #include "shell/Forms.h"
 #include "shell/TFormDadosGerais.h"
 #include "store/DataModule.h"
-#include "store/Transaction.h"
 
-#include <QHash>
 #include <QPainter>
-#include <vector>
 
 namespace korva {
 
@@ -27,7 +24,7 @@ const QString kTipos = QStringLiteral("Tipos de recipientes para Ae. aegypti");
 QList<GridColumn> resultColumns() {
     const QString aeg = QStringLiteral("Ae. aegypti");
     const QString alb = QStringLiteral("Ae. albopictus");
-    return {
+    QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
         {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
         {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {kImoveis}},
@@ -52,36 +49,16 @@ QList<GridColumn> resultColumns() {
          64,
          {QStringLiteral("Recipientes"), QStringLiteral("Ae. alb.")}},
     };
+    // Every column but the stratum's number and the mark counts buildings or containers.
+    for (GridColumn& c : columns)
+        c.count = c.field != QLatin1String("Estrato") && c.field != QLatin1String("Critica");
+    return columns;
 }
 
 // The columns the calculation fills, shown in teal.
 bool isComputed(const QString& field) {
     return field == QLatin1String("ImoveisComAegTotal") || field == QLatin1String("ImoveisComAlbTotal") ||
            field == QLatin1String("DepositoAegTotal");
-}
-
-// The stratum's key in the results tables: its number as text (empty when it has none).
-QString stratumKey(const Cursor& cursor, int row, int column) {
-    return cursor.rowText(row, column);
-}
-
-// The Indices row of one stratum receives its indices.
-void writeIndices(Cursor& indices, const results::StratumCounts& counts) {
-    const results::StratumIndices x = results::stratumIndices(counts);
-    indices.setInteger("ImoveisInspecionados", counts.inspected);
-    const std::pair<const char*, double> values[] = {{"ImoveisComAegTB", x.aegTB},
-                                                     {"ImoveisComAegOutros", x.aegOutros},
-                                                     {"ImoveisComAlbTB", x.albTB},
-                                                     {"ImoveisComAlbOutros", x.albOutros},
-                                                     {"PerdaNaAmostra", x.loss},
-                                                     {"IIPaeg", x.iipAeg},
-                                                     {"IIPalb", x.iipAlb},
-                                                     {"IBaeg", x.ibAeg},
-                                                     {"IBalb", x.ibAlb}};
-    for (const auto& [column, value] : values)
-        indices.setFloat(QLatin1String(column), value);
-    for (int i = 0; i < results::kContainerTypes; ++i)
-        indices.setFloat(QLatin1String(results::kIndicesTypes[i]), x.types[i]);
 }
 
 } // namespace
@@ -157,97 +134,8 @@ void EntradaDadosPage::buildLayout() {
 
 // ---- Consolidated calculation
 
-// Completes every stratum, totals them, and writes each stratum's indices into the Indices row of
-// the same stratum and the municipal container shares: all in one transaction. Each Consolidado
-// row is paired with the Indices row of its stratum over the whole table, whatever risk filter
-// narrows the shared index view (a stratum without one gets one; rows a former version stored
-// twice for a stratum pair in their order). The shared view then shows what it showed before,
-// reloaded.
 void EntradaDadosPage::SpBtnCalculoConsolidadoClick() {
-    store::TDataModule1& d = dm();
-    Cursor* consolidado = d.ADOTableConsolidado;
-    Cursor* totals = d.ADOTableTotalConsolidado;
-    Cursor* view = d.ADOQueryIndices;
-    Cursor* shares = d.ADOQueryPercCriadouros;
-    store::Transaction transaction(*d.ADOConnection1, {consolidado, totals, view, shares});
-
-    // What was typed last is stored first: the grid's pending row and a pending index row.
-    const int shownRow = consolidado->recNo();
-    consolidado->first();
-    view->finish();
-
-    // Pass 1: complete the strata and sum them.
-    const int n = consolidado->rowCount();
-    const int estrato = consolidado->columnIndex(QStringLiteral("Estrato"));
-    const int programmedColumn = consolidado->columnIndex(QStringLiteral("ImoveisProgramados"));
-    results::ConsolidatedTotals sums;
-    struct Stratum {
-        QString key;
-        QVariant number;
-        QVariant programmed;
-        results::StratumCounts counts;
-    };
-    std::vector<Stratum> strata;
-    strata.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        consolidado->edit();
-        const results::StratumCounts counts = results::readCounts(*consolidado);
-        const results::StratumCompletion done = results::completeStratum(counts);
-        consolidado->setInteger("ImoveisComAegTotal", done.aegTotal);
-        consolidado->setInteger("ImoveisComAlbTotal", done.albTotal);
-        consolidado->setInteger("DepositoAegTotal", done.containerTotal);
-        consolidado->setText("Critica", done.critica);
-        consolidado->post();
-        sums.add(counts, done);
-        strata.push_back({stratumKey(*consolidado, i, estrato), consolidado->value(estrato),
-                          consolidado->value(programmedColumn), counts});
-        consolidado->next();
-    }
-
-    totals->edit();
-    totals->setInteger("TotalEstratos", n);
-    totals->setInteger("TotalImoveisProgramados", sums.programmed);
-    totals->setInteger("TotalImoveisInspecionados", sums.inspected);
-    for (int i = 0; i < results::kContainerTypes; ++i)
-        totals->setInteger(QLatin1String(results::kTotalContainers[i]), sums.containers[i]);
-    totals->setInteger("TotalDepositos", sums.containerTotal);
-    totals->post();
-
-    // Pass 2: the indices of each stratum, in the Indices row of the same stratum.
-    if (n > 0) {
-        Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoCalculo"));
-        indices.setTableName(QStringLiteral("Indices"));
-        indices.open();
-        const int indicesEstrato = indices.columnIndex(QStringLiteral("Estrato"));
-        QHash<QString, QList<int>> rowsOfStratum;
-        for (int row = 0; row < indices.rowCount(); ++row)
-            rowsOfStratum[stratumKey(indices, row, indicesEstrato)].append(row);
-        for (const Stratum& s : strata) {
-            QList<int>& free = rowsOfStratum[s.key];
-            if (free.isEmpty()) {
-                indices.append();
-                indices.setValue(indicesEstrato, s.number);
-                indices.setValue(indices.columnIndex(QStringLiteral("ImoveisProgramados")), s.programmed);
-            } else {
-                indices.setRecNo(free.takeFirst() + 1);
-                indices.edit();
-            }
-            writeIndices(indices, s.counts);
-            indices.post();
-        }
-
-        shares->edit();
-        const auto texts = results::containerShareTexts(sums);
-        for (int i = 0; i < results::kContainerTypes; ++i)
-            shares->setText(QLatin1String(results::kPercentContainers[i]), texts[i]);
-        shares->post();
-    }
-
-    if (view->isOpen())
-        view->refresh();
-    if (shownRow > 0)
-        consolidado->setRecNo(shownRow);
-    transaction.commit();
+    results::calculate(dm());
 }
 
 // ---- Buttons

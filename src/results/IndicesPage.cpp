@@ -1,5 +1,6 @@
 #include "IndicesPage.h"
 
+#include "CalculationOffer.h"
 #include "Consolidation.h"
 #include "ResultsLook.h"
 #include "TFormEstatistica.h"
@@ -12,6 +13,7 @@
 #include "store/DataModule.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -51,8 +53,8 @@ QList<GridColumn> indexColumns() {
     QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
         {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
-        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}},
-        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}},
+        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}, false, true},
+        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}, false, true},
         {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 36, {imoveis, aeg}},
         {QStringLiteral("ImoveisComAegOutros"), QStringLiteral("Outros"), 40, {imoveis, aeg}},
         {QStringLiteral("ImoveisComAlbTB"), QStringLiteral("TB"), 36, {imoveis, alb}},
@@ -101,10 +103,46 @@ void applyFilter(const QComboBox* box, QLineEdit* count, const Filter (&filters)
     count->setText(QString::number(view->rowCount()));
 }
 
+// The item of a filter whose statement is `sql`; -1 for none.
+int itemOf(const Filter (&filters)[4], const QString& sql) {
+    for (int i = 0; i < 4; ++i)
+        if (sql == QLatin1String(filters[i].query))
+            return i;
+    return -1;
+}
+
+QString strataText(int n) {
+    return n == 1 ? QStringLiteral("1 estrato") : QStringLiteral("%1 estratos").arg(n);
+}
+
+// The grid's caption: "Filtro em vigor: IIP >= 4% (2 estratos)", "Filtro em vigor: nenhum (6 estratos)".
+QString filterCaption(const QString& filter, int rows) {
+    return QStringLiteral("Filtro em vigor: %1 (%2)")
+        .arg(filter.isEmpty() ? QStringLiteral("nenhum") : filter, strataText(rows));
+}
+
 } // namespace
+
+// Tells the page when the shared index view was opened, re-read or given another statement.
+class IndicesPage::ViewLink : public store::DataLink {
+public:
+    explicit ViewLink(IndicesPage& page) : page_(page) {}
+    void activeChanged() override { page_.showFilterInForce(); }
+
+private:
+    IndicesPage& page_;
+};
+
+IndicesPage::~IndicesPage() {
+    if (forms().DataModule1 && viewLink_)
+        dm().ADOQueryIndices->removeLink(viewLink_.get());
+}
 
 IndicesPage::IndicesPage(TFormDadosGerais& frame) : QObject(&frame), frame_(frame) {
     buildLayout();
+    viewLink_ = std::make_unique<ViewLink>(*this);
+    dm().ADOQueryIndices->addLink(viewLink_.get());
+    showFilterInForce();
     onClick(SpeedButton26, this, &IndicesPage::SpeedButton26Click);
     onClick(SpeedButton27, this, &IndicesPage::SpeedButton27Click);
     onClick(SpeedButton1, this, &IndicesPage::SpeedButton1Click);
@@ -128,7 +166,10 @@ void IndicesPage::buildLayout() {
     ComboBox2 = filterBox(breteau, QStringLiteral("ComboBox2"), kBreteauFilters);
     Edit2 = counter(breteau, QStringLiteral("Edit2"));
 
-    DBGrid2 = results::resultsGrid(sheet, QStringLiteral("DBGrid2"), QRect(8, 62, 809, 190));
+    LabelFiltro = look::label(sheet, QString(), 8, 60, look::tahoma(8, true));
+    LabelFiltro->setObjectName(QStringLiteral("LabelFiltro"));
+    LabelFiltro->setGeometry(8, 60, 809, 16);
+    DBGrid2 = results::resultsGrid(sheet, QStringLiteral("DBGrid2"), QRect(8, 78, 809, 174));
     DBGrid2->bind(d.DataSourceIndices, indexColumns());
 
     QGroupBox* shares = results::frame(
@@ -162,16 +203,60 @@ void IndicesPage::buildLayout() {
 }
 
 void IndicesPage::ComboBox1Click() {
+    chosen_ = ComboBox1;
     applyFilter(ComboBox1, Edit1, kHouseIndexFilters);
+    showFilterInForce();
 }
 
 void IndicesPage::ComboBox2Click() {
+    chosen_ = ComboBox2;
     applyFilter(ComboBox2, Edit2, kBreteauFilters);
+    showFilterInForce();
+}
+
+void IndicesPage::showFilterInForce() {
+    const store::Cursor* view = dm().ADOQueryIndices;
+    if (!view->isOpen())
+        return; // shown again when it opens
+    const QString sql = view->statement();
+    struct Combo {
+        QComboBox* box;
+        QLineEdit* count;
+        int item;
+    };
+    Combo combos[] = {{ComboBox1, Edit1, itemOf(kHouseIndexFilters, sql)},
+                      {ComboBox2, Edit2, itemOf(kBreteauFilters, sql)}};
+    // The combo chosen last keeps its item while its statement is in force; otherwise the one whose
+    // item gives the statement (the charts filter the house index), and none for every stratum.
+    Combo* inForce = nullptr;
+    for (Combo& c : combos)
+        if (c.box == chosen_ && c.item >= 0 && c.box->currentIndex() == c.item)
+            inForce = &c;
+    if (!inForce && sql != results::allIndicesQuery())
+        for (Combo& c : combos)
+            if (c.item >= 0 && !inForce)
+                inForce = &c;
+    for (Combo& c : combos) {
+        if (&c == inForce) {
+            c.box->setCurrentIndex(c.item);
+            c.count->setText(QString::number(view->rowCount()));
+        } else {
+            c.box->setCurrentIndex(-1);
+            c.count->clear();
+        }
+    }
+    QString filter;
+    if (inForce && sql != results::allIndicesQuery())
+        filter = inForce->box->currentText();
+    else if (sql != results::allIndicesQuery())
+        filter = sql;
+    LabelFiltro->setText(filterCaption(filter, view->rowCount()));
 }
 
 void IndicesPage::SpeedButton26Click() {
+    const QString note = results::offerCalculation();
     look::showWindow(forms().FormEstatistica);
-    forms().FormEstatistica->fillStatistics();
+    forms().FormEstatistica->fillStatistics(note);
 }
 
 void IndicesPage::SpeedButton27Click() {
@@ -179,12 +264,13 @@ void IndicesPage::SpeedButton27Click() {
 }
 
 void IndicesPage::SpeedButton1Click() {
-    runReport(QStringLiteral("Report4"));
+    runReport(QStringLiteral("Report4"), {}, results::offerCalculation());
 }
 
 void IndicesPage::SpeedButton28Click() {
+    const QString note = results::offerCalculation();
     output::exportIndexSheet(frame_.DBTextMunicipio->text(), frame_.DBTextUF->text(),
-                             frame_.DBTextPeriodo->text(), *dm().ADOQueryIndices);
+                             frame_.DBTextPeriodo->text(), *dm().ADOQueryIndices, note);
 }
 
 } // namespace korva

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <array>
+#include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace korva {
@@ -20,11 +22,14 @@ class IndicesPage : public QObject {
     Q_OBJECT
 public:
     explicit IndicesPage(TFormDadosGerais& frame);
+    ~IndicesPage() override;
 
     QComboBox* ComboBox1;
     QLineEdit* Edit1;
     QComboBox* ComboBox2;
     QLineEdit* Edit2;
+    // The grid's caption: the filter in force and the strata it shows.
+    QLabel* LabelFiltro;
     DBGrid* DBGrid2;
     // PercentDepA1 ... PercentDepE.
     std::array<DBEdit*, 7> containerShares{};
@@ -41,9 +46,18 @@ public:
     void SpeedButton1Click();
     void SpeedButton28Click();
 
+    // One filter in force at a time, whoever set the shared view's statement (a combo, the charts,
+    // the statistics, the package): the combo whose item gives the statement shows it with its
+    // count, the other shows its prompt, and the grid's caption says which filter is in force.
+    void showFilterInForce();
+
 private:
+    class ViewLink;
     void buildLayout();
     TFormDadosGerais& frame_;
+    std::unique_ptr<ViewLink> viewLink_;
+    // The combo chosen last: of two items giving one statement, its item is the one in force.
+    QComboBox* chosen_ = nullptr;
 };
 
 } // namespace korva

@@ -1,5 +1,6 @@
 #include "TFormEstatistica.h"
 
+#include "CalculationOffer.h"
 #include "Statistics.h"
 #include "common/Controls.h"
 #include "common/DbControls.h"
@@ -135,7 +136,8 @@ void TFormEstatistica::build() {
             [this] { runHandler([this] { SpeedButton2Click(); }); });
 }
 
-void TFormEstatistica::fillStatistics() {
+void TFormEstatistica::fillStatistics(const QString& note) {
+    setWindowTitle(results::captionWithNote(QStringLiteral("Dados estatísticos"), note));
     store::TDataModule1& d = dm();
     store::Cursor* view = d.ADOQueryIndices;
     // A value still being typed into a grid counts, in every figure alike.

@@ -41,8 +41,9 @@ public:
     SpeedButton* SpeedButton2;
 
     // Computes and fills every box and the banner from the stored results ("Estatística"); the
-    // shared index view shows every stratum afterwards.
-    void fillStatistics();
+    // shared index view shows every stratum afterwards. The caption carries `note` when the stored
+    // results are not those of the stored counts.
+    void fillStatistics(const QString& note = {});
     void SpeedButton1Click();
     void SpeedButton2Click();
 

@@ -16,11 +16,13 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QPainter>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -113,6 +115,35 @@ QBrush seriesBrush(const SeriesPlace& s) {
     return s.colour;
 }
 
+// Room between two strata's names under the bars, and between a bar and its value.
+constexpr qreal kLabelGap = 4;
+
+QFont strataFont() {
+    return look::tahoma(8);
+}
+
+QFont valueFont() {
+    return look::tahoma(7);
+}
+
+// A text item the window draws on a chart, of one kind (its data 0).
+QGraphicsSimpleTextItem* chartText(QChart* chart, const char* kind, const QFont& font) {
+    auto* item = new QGraphicsSimpleTextItem(chart);
+    item->setData(0, QLatin1String(kind));
+    item->setFont(font);
+    item->setZValue(10);
+    return item;
+}
+
+// Keeps `count` text items of a kind, making or dropping the difference.
+void keepTexts(QList<QGraphicsSimpleTextItem*>& items, qsizetype count, QChart* chart, const char* kind,
+               const QFont& font) {
+    while (items.size() > count)
+        delete items.takeLast();
+    while (items.size() < count)
+        items << chartText(chart, kind, font);
+}
+
 // Numbers as the user writes them: the locale's decimal separator, no thousands separator.
 QLocale chartLocale() {
     QLocale locale = num::decimalSeparator() == QLatin1Char(',')
@@ -145,6 +176,11 @@ struct TFormGraficos::Parts {
     QBarCategoryAxis* strata[3]{};
     QValueAxis* values[3]{};
     QBarSet* sets[std::size(kSeries)]{};
+    // Drawn by the window: the strata's names, the values over the bars (charts without a legend),
+    // and "Nenhum estrato".
+    QList<QGraphicsSimpleTextItem*> strataLabels[3];
+    QList<QGraphicsSimpleTextItem*> valueLabels[3];
+    QGraphicsSimpleTextItem* empty[3]{};
 };
 
 TFormGraficos::TFormGraficos() : chart1Title_(QString::fromUtf8(kCharts[Chart1].title)) {
@@ -231,6 +267,9 @@ void TFormGraficos::buildCharts() {
         auto* strata = new QBarCategoryAxis();
         strata->setTitleText(QStringLiteral("Estratos"));
         strata->setGridLineVisible(false);
+        // The axis keeps the room of its labels, which the window draws itself: whole, and thinned
+        // where the strata are too many for every name.
+        strata->setLabelsColor(Qt::transparent);
         chart->addAxis(strata, Qt::AlignBottom);
         series->attachAxis(strata);
         auto* values = new QValueAxis();
@@ -244,6 +283,11 @@ void TFormGraficos::buildCharts() {
             axis->setTitleFont(look::tahoma(8, true));
             axis->setLabelsFont(look::tahoma(8));
         }
+
+        parts_->empty[c] = chartText(chart, kEmptyNotice, look::tahoma(10, true));
+        parts_->empty[c]->setText(QStringLiteral("Nenhum estrato"));
+        parts_->empty[c]->hide();
+        connect(chart, &QChart::plotAreaChanged, this, [this, c] { placeLabels(c); });
 
         auto* view = new QChartView(chart, this);
         view->setObjectName(QLatin1String(place.name));
@@ -267,19 +311,19 @@ void TFormGraficos::buildCharts() {
             set->setPen(Qt::NoPen);
         QBarSeries* series = parts_->series[s.chart];
         series->append(set);
-        // Value labels are drawn white unless their colour is set once the set is in its chart.
-        set->setLabelColor(Qt::black);
-        set->setLabelFont(look::tahoma(7));
+        // Every bar tells its stratum and value when the pointer rests on it.
+        connect(set, &QBarSet::hovered, this, [this, i](bool on, int index) {
+            if (on)
+                QToolTip::showText(QCursor::pos(), barText(static_cast<int>(i), index));
+            else
+                QToolTip::hideText();
+        });
         parts_->sets[i] = set;
     }
     for (int c = 0; c < 3; ++c) {
-        QBarSeries* series = parts_->series[c];
-        const bool labels = !kCharts[c].legend;
-        series->setLabelsVisible(labels);
-        if (labels) {
-            series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-            series->setLabelsPrecision(6);
-        }
+        // The values over the bars are drawn by the window, never one over another.
+        parts_->series[c]->setLabelsVisible(false);
+        parts_->series[c]->setProperty("valueLabels", !kCharts[c].legend);
         QLegend* legend = parts_->charts[c]->legend();
         legend->setVisible(kCharts[c].legend);
         if (kCharts[c].legend) {
@@ -365,15 +409,97 @@ void TFormGraficos::reload() {
             high[kSeries[i].chart] = std::max(high[kSeries[i].chart], v);
         }
     }
+    categories_ = categories;
     for (int c = 0; c < 3; ++c) {
         parts_->strata[c]->setCategories(categories);
-        // An axis left without categories keeps drawing its former ones.
+        // An axis left without categories keeps drawing its former ones, and its title out of place.
         parts_->strata[c]->setLabelsVisible(!categories.isEmpty());
         parts_->strata[c]->setLineVisible(!categories.isEmpty());
+        parts_->strata[c]->setTitleVisible(!categories.isEmpty());
         // Room above the highest bar for its value.
         const double top = high[c] > 0 ? high[c] * 1.15 : 1.0;
         parts_->values[c]->setRange(low[c], top);
         parts_->values[c]->applyNiceNumbers();
+
+        QChart* chart = parts_->charts[c];
+        keepTexts(parts_->strataLabels[c], categories.size(), chart, kStratumLabel, strataFont());
+        for (qsizetype i = 0; i < categories.size(); ++i)
+            parts_->strataLabels[c][i]->setText(categories[i]);
+        const bool values = !kCharts[c].legend;
+        keepTexts(parts_->valueLabels[c], values ? categories.size() : 0, chart, kValueLabel, valueFont());
+        placeLabels(c);
+    }
+}
+
+QString TFormGraficos::barText(int set, int index) const {
+    if (!parts_ || set < 0 || set >= static_cast<int>(std::size(kSeries)) || index < 0 ||
+        index >= categories_.size())
+        return {};
+    const QBarSet* bars = parts_->sets[set];
+    return QStringLiteral("Estrato %1 - %2: %3")
+        .arg(categories_[index], bars->label(), num::general(bars->at(index)));
+}
+
+// The strata's names under the bars, each whole: every one where they fit, otherwise every second,
+// third ... (the others on hovering their bars). The values over the bars, each where it overlaps
+// no value already placed (from the left), so that none is drawn over another. An empty chart says
+// so in the middle of its plot.
+void TFormGraficos::placeLabels(int c) {
+    if (!parts_)
+        return;
+    QChart* chart = parts_->charts[c];
+    QAbstractSeries* series = parts_->series[c];
+    const QRectF plot = chart->plotArea();
+    const qsizetype n = categories_.size();
+    QGraphicsSimpleTextItem* empty = parts_->empty[c];
+    empty->setVisible(n == 0);
+    if (n == 0) {
+        const QRectF box = empty->boundingRect();
+        empty->setPos(plot.center() - box.center());
+        return;
+    }
+    QList<QGraphicsSimpleTextItem*>& names = parts_->strataLabels[c];
+    const QFontMetricsF strataMetrics(strataFont());
+    qreal widest = 0;
+    for (const QString& name : std::as_const(categories_))
+        widest = std::max(widest, strataMetrics.horizontalAdvance(name));
+    const qreal slot = plot.width() / static_cast<qreal>(n);
+    const qsizetype step = slot > 0 ? std::max<qsizetype>(1, std::ceil((widest + kLabelGap) / slot)) : n;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QGraphicsSimpleTextItem* name = names[i];
+        const qreal x = chart->mapToPosition(QPointF(static_cast<qreal>(i), 0), series).x();
+        name->setPos(x - name->boundingRect().width() / 2, plot.bottom() + kLabelGap);
+        name->setVisible(i % step == 0);
+    }
+
+    QList<QGraphicsSimpleTextItem*>& values = parts_->valueLabels[c];
+    if (values.isEmpty())
+        return;
+    const QBarSet* set = nullptr;
+    for (size_t s = 0; s < std::size(kSeries); ++s)
+        if (kSeries[s].chart == c)
+            set = parts_->sets[s];
+    qreal widestValue = 0;
+    for (qsizetype i = 0; i < values.size() && set && i < set->count(); ++i) {
+        values[i]->setText(num::general(set->at(static_cast<int>(i))));
+        widestValue = std::max(widestValue, values[i]->boundingRect().width());
+    }
+    QList<QRectF> placed; // left to right
+    for (qsizetype i = 0; i < values.size() && set && i < set->count(); ++i) {
+        QGraphicsSimpleTextItem* value = values[i];
+        const qreal v = set->at(static_cast<int>(i));
+        const QPointF top = chart->mapToPosition(QPointF(static_cast<qreal>(i), v), series);
+        const QRectF box = value->boundingRect();
+        const QRectF at(top.x() - box.width() / 2, top.y() - box.height() - 2, box.width(), box.height());
+        bool free = true;
+        // Only values placed less than the widest value to the left can reach this one.
+        for (qsizetype k = placed.size() - 1;
+             k >= 0 && free && placed[k].left() + widestValue + 1 >= at.left(); --k)
+            free = !placed[k].adjusted(-1, 0, 1, 0).intersects(at);
+        value->setPos(at.topLeft());
+        value->setVisible(free);
+        if (free)
+            placed << at;
     }
 }
 

@@ -43,6 +43,14 @@ public:
     // Draws the points of the shared index view as it stands.
     void reload();
 
+    // What the window draws itself, told apart by the data (key 0) of each text item of a chart:
+    // the strata's names under the bars, the values over the bars and the empty chart's notice.
+    static constexpr const char* kStratumLabel = "estrato";
+    static constexpr const char* kValueLabel = "valor";
+    static constexpr const char* kEmptyNotice = "vazio";
+    // What hovering a bar shows: "Estrato 5 - IIPaeg: 3,7".
+    QString barText(int set, int index) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -52,9 +60,11 @@ private:
     void buildLayout();
     void buildCharts();
     void filter(const QString& sql, const QString& title);
+    void placeLabels(int chart);
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<ViewLink> viewLink_;
     QString chart1Title_;
+    QStringList categories_;
     bool stale_ = true;
 
 protected:

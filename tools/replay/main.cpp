@@ -222,7 +222,9 @@ QString chartJson(QChartView* view) {
                           .addText(QStringLiteral("title"), set->label())
                           .addText(QStringLiteral("colour"), fillColour(set))
                           .add(QStringLiteral("outline"), jsonValue(set->pen().style() != Qt::NoPen))
-                          .add(QStringLiteral("labels"), jsonValue(bars->isLabelsVisible()))
+                          // Values over the bars drawn by the series or by the window itself.
+                          .add(QStringLiteral("labels"),
+                               jsonValue(bars->isLabelsVisible() || bars->property("valueLabels").toBool()))
                           .add(QStringLiteral("points"), jsonArray(points))
                           .str();
         }

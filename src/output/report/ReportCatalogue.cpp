@@ -13,6 +13,11 @@ Item text(double x, double y, const QString& text, double points, bool bold) {
 Item field(double x, double y, const QString& column, double points, bool bold) {
     return {Item::Kind::Field, x, y, 0, 0, column, points, bold};
 }
+Item indexField(double x, double y, const QString& column, double points) {
+    Item item = field(x, y, column, points);
+    item.indexValue = true;
+    return item;
+}
 Item parameter(double x, double y, const QString& name, double points, bool bold) {
     return {Item::Kind::Parameter, x, y, 0, 0, name, points, bold};
 }
@@ -308,9 +313,9 @@ ReportDef report6() {
     constexpr double kSectionRule = 100.0;
     section(band, 11.4, 47.7, "Índices", 10, 51.9, kSectionRule);
     band.items << text(11.1, 54.9, QStringLiteral("IIP - "), 10, true)
-               << field(20.2, 54.9, QStringLiteral("IIP"), 10)
+               << indexField(20.2, 54.9, QStringLiteral("IIP"), 10)
                << text(11.4, 62.0, QStringLiteral("IB - "), 10, true)
-               << field(20.2, 62.0, QStringLiteral("IB"), 10);
+               << indexField(20.2, 62.0, QStringLiteral("IB"), 10);
     // Two columns of values under their underlined headings.
     struct Row {
         double y;

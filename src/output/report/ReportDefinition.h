@@ -31,6 +31,9 @@ struct Item {
     QString text;
     double points = 10;
     bool bold = false;
+    // A Field of a municipal index: a whole number prints with one decimal ("3,0"), as the
+    // statistics print it; other values print as stored.
+    bool indexValue = false;
 };
 
 struct Band {
@@ -66,6 +69,7 @@ QString dataViewCursor(const QString& dataView);
 // Item builders, for the definitions and for tests.
 Item text(double x, double y, const QString& text, double points, bool bold = false);
 Item field(double x, double y, const QString& column, double points, bool bold = false);
+Item indexField(double x, double y, const QString& column, double points);
 Item parameter(double x, double y, const QString& name, double points, bool bold = false);
 Item pageNumber(double x, double y, double points);
 Item rule(double x, double y, double width);

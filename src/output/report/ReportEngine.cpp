@@ -3,15 +3,18 @@
 #include "ReportRenderer.h"
 #include "common/Dialogs.h"
 #include "common/KorvaError.h"
+#include "common/NumberText.h"
 #include "shell/Forms.h"
 #include "store/DataModule.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -28,29 +31,77 @@ namespace {
 // A run shorter than this shows no status window.
 constexpr qint64 kStatusAfterMs = 400;
 
-// The preview at 100 %, whatever zoom the dialog starts with.
+// A window's frame before it is shown, when the window system has not told it yet: a title bar and
+// thin borders.
+const QMargins kUsualFrame(8, 32, 8, 8);
+
+// The preview opens at 100 % and writes its zoom with the user's decimal separator ("112,5%"); the
+// zoom typed or chosen is read with it too.
 class PreviewDialog : public QPrintPreviewDialog {
 public:
     PreviewDialog(QPrinter* printer, QWidget* parent) : QPrintPreviewDialog(printer, parent) {
         setObjectName(QStringLiteral("Visualizacao"));
         setWindowTitle(QStringLiteral("Visualização"));
-        // Wide enough for a portrait page at 100 %, within the screen.
-        QSize size(900, 760);
         if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableGeometry().size());
-        resize(size);
+            setGeometry(previewGeometry(screen->availableGeometry(), kUsualFrame));
+        localizeZoom();
     }
     void setVisible(bool visible) override {
         QPrintPreviewDialog::setVisible(visible);
-        if (visible)
-            if (auto* view = findChild<QPrintPreviewWidget*>()) {
-                view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-                view->setZoomFactor(1.0);
-                // From the top of the first page.
-                if (auto* pages = view->findChild<QAbstractScrollArea*>())
-                    pages->verticalScrollBar()->setValue(0);
-            }
+        if (!visible || shown_)
+            return;
+        shown_ = true;
+        setZoom(QStringLiteral("100"));
+        // From the top of the first page.
+        if (auto* view = findChild<QPrintPreviewWidget*>())
+            if (auto* pages = view->findChild<QAbstractScrollArea*>())
+                pages->verticalScrollBar()->setValue(0);
     }
+
+private:
+    // The zoom box writes its factors with the point: they are shown with the user's separator, and
+    // what the user types or chooses is handed back with the point.
+    void localizeZoom() {
+        zoom_ = findChild<QComboBox*>();
+        if (!zoom_ || !zoom_->lineEdit())
+            return;
+        QLineEdit* edit = zoom_->lineEdit();
+        // The dialog's own reading of the box takes the point only.
+        disconnect(zoom_, nullptr, this, nullptr);
+        disconnect(edit, nullptr, this, nullptr);
+        const QChar separator = num::decimalSeparator();
+        for (int i = 0; i < zoom_->count(); ++i)
+            zoom_->setItemText(i, zoom_->itemText(i).replace(QLatin1Char('.'), separator));
+        connect(edit, &QLineEdit::textChanged, this, [edit, separator](const QString& text) {
+            if (separator == QLatin1Char('.') || !text.contains(QLatin1Char('.')))
+                return;
+            const QSignalBlocker quiet(edit);
+            const int at = edit->cursorPosition();
+            edit->setText(QString(text).replace(QLatin1Char('.'), separator));
+            edit->setCursorPosition(at);
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { setZoom(zoom_->lineEdit()->text()); });
+        connect(zoom_, &QComboBox::currentIndexChanged, this, [this] { setZoom(zoom_->lineEdit()->text()); });
+    }
+
+    // Zooms to a factor written with either separator, "%" or not, as the dialog's own zoom box does.
+    void setZoom(const QString& text) {
+        QString factor = text;
+        factor.remove(QLatin1Char('%'));
+        factor = factor.trimmed().replace(num::decimalSeparator(), QLatin1Char('.'));
+        bool ok = false;
+        factor.toDouble(&ok);
+        if (!ok || !zoom_)
+            return;
+        {
+            const QSignalBlocker quiet(zoom_->lineEdit());
+            zoom_->lineEdit()->setText(factor + QLatin1Char('%'));
+        }
+        QMetaObject::invokeMethod(this, "_q_zoomFactorChanged");
+    }
+
+    QComboBox* zoom_ = nullptr;
+    bool shown_ = false;
 };
 
 // A free name in `folder` made of `base` and ".pdf": nothing already there is replaced.
@@ -63,6 +114,17 @@ QString freePdfName(const QString& folder, const QString& base) {
 }
 
 } // namespace
+
+QRect previewGeometry(const QRect& available, const QMargins& frame) {
+    // A portrait A4 page at 100 % with the preview's margins and scroll bar, and most of its height.
+    const QSize wanted(900, 680);
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    const QSize size = wanted.boundedTo(room);
+    const QPoint corner(available.left() + (room.width() - size.width()) / 2 + frame.left(),
+                        available.top() + (room.height() - size.height()) / 2 + frame.top());
+    return QRect(corner, size);
+}
 
 // "Status do relatório": shown once a run has lasted a moment, with the page in progress; hidden
 // when the run ends, however it ends.
@@ -139,8 +201,10 @@ QWidget* ReportEngine::statusWindow() {
     return statusWindow_;
 }
 
-void ReportEngine::execute(const ReportDef& report, const std::function<Document(const Progress&)>& build) {
-    const ReportDestination to = dialogs().reportOutput(report.name, report.title);
+void ReportEngine::execute(const ReportDef& report, const std::function<Document(const Progress&)>& build,
+                           const QString& note) {
+    const ReportDestination to = dialogs().reportOutput(
+        report.name, note.isEmpty() ? report.title : report.title + QStringLiteral(" - ") + note);
     if (to.kind == ReportDestination::Kind::Cancel)
         return;
     Status status(*this);
@@ -149,7 +213,7 @@ void ReportEngine::execute(const ReportDef& report, const std::function<Document
     case ReportDestination::Kind::Cancel:
         break;
     case ReportDestination::Kind::Preview:
-        preview(document, status);
+        preview(document, note, status);
         break;
     case ReportDestination::Kind::Printer:
         print(document, to.printer, status);
@@ -194,7 +258,7 @@ void ReportEngine::print(const Document& document, const QString& printerName, S
     render(document, printer, [&status](int page, int pages) { status.printing(page, pages); });
 }
 
-void ReportEngine::preview(const Document& document, Status& status) {
+void ReportEngine::preview(const Document& document, const QString& note, Status& status) {
     if (previewHook()) {
         previewHook()(document);
         return;
@@ -204,6 +268,8 @@ void ReportEngine::preview(const Document& document, Status& status) {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(document));
     PreviewDialog dialog(&printer, QApplication::activeWindow());
+    if (!note.isEmpty())
+        dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral(" - ") + note);
     // Drawn for the preview and again when printed from it; a failure there has no handler to
     // stop, so it is shown at once and the page stays empty.
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&document, &status](QPrinter* target) {
@@ -224,11 +290,12 @@ void ReportProject::setParam(const QString& name, const QString& text) {
     parameters_.insert(name, text);
 }
 
-void ReportProject::executeReport(const QString& name) {
+void ReportProject::executeReport(const QString& name, const QString& note) {
     const ReportDef* report = findReport(name);
     if (!report)
         throw KorvaError(QStringLiteral("O relatório '%1' não existe no projeto.").arg(name));
-    engine_.execute(*report, [this, &name](const Progress& progress) { return build(name, progress); });
+    engine_.execute(
+        *report, [this, &name](const Progress& progress) { return build(name, progress); }, note);
 }
 
 Document ReportProject::build(const QString& name, const Progress& progress) const {

@@ -7,7 +7,9 @@
 
 #include "ReportLayout.h"
 
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,6 +21,12 @@ namespace korva::report {
 
 using Progress = std::function<void(int page)>;
 
+// Where the preview window opens on a screen whose free area is `available`, its frame (title bar
+// and borders) being `frame`: wide enough for a portrait page at 100 % where the screen allows, the
+// whole window on the screen (a 1024 × 768 one included), centred. The rectangle is the window's
+// inside, as QWidget::setGeometry takes it.
+QRect previewGeometry(const QRect& available, const QMargins& frame);
+
 class ReportEngine : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +34,10 @@ public:
     ~ReportEngine() override;
 
     // Shows the output dialog; cancelled, nothing else happens. Otherwise `build` lays the report
-    // out (it reads the data, so only once the user has chosen) and the pages are delivered.
-    void execute(const ReportDef& report, const std::function<Document(const Progress&)>& build);
+    // out (it reads the data, so only once the user has chosen) and the pages are delivered. A
+    // `note` follows the report's title in the output dialog and the preview's caption.
+    void execute(const ReportDef& report, const std::function<Document(const Progress&)>& build,
+                 const QString& note = {});
 
     // The status window, created on first use.
     QWidget* statusWindow();
@@ -44,7 +54,7 @@ public:
 
 private:
     class Status;
-    void preview(const Document& document, Status& status);
+    void preview(const Document& document, const QString& note, Status& status);
     void print(const Document& document, const QString& printer, Status& status);
     void writeFile(const Document& document, const QString& path, Status& status);
 
@@ -63,7 +73,7 @@ public:
     const Parameters& parameters() const { return parameters_; }
 
     // Runs the named report through the engine. Throws KorvaError for a name the project lacks.
-    void executeReport(const QString& name);
+    void executeReport(const QString& name, const QString& note = {});
 
     // Lays the named report out over its data view as the cursor shows it now (link, statement).
     // A pending edit of that cursor is stored first, as moving it to its first row would; the

@@ -1,5 +1,6 @@
 #include "ReportLayout.h"
 
+#include "common/NumberText.h"
 #include "store/Cursor.h"
 
 namespace korva::report {
@@ -82,7 +83,11 @@ private:
     QString fieldText(const Item& item, int row) const {
         if (!rows_ || row < 0 || row >= rows_->count())
             return {};
-        return rows_->text(row, columns_.value(item.text));
+        const QString text = rows_->text(row, columns_.value(item.text));
+        if (item.indexValue && !text.isEmpty() && !text.contains(num::decimalSeparator()) &&
+            num::isValidInt(text))
+            return num::fixed(num::parseFloat(text), 1);
+        return text;
     }
 
     void mark(const Item& item, double left, double top, int row) {
