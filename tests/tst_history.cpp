@@ -846,7 +846,8 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0],
                  QStringLiteral("information|Korva|O arquivo será salvo como Histórico Campinas-SP na "
-                                "pasta Meus Documentos"));
+                                "pasta %1")
+                     .arg(QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("documentos")))));
         QVERIFY2(
             lines[1].startsWith(QStringLiteral("information|Korva|Nenhuma impressora está configurada. O "
                                                "histórico foi gravado no arquivo")),

@@ -550,8 +550,8 @@ void TFormHistorico::SpBtnExcelClick() {
     const QList<QVariant>& first = book.surveys.first();
     const QString name = output::fileNameOf(
         QStringLiteral("Histórico %1-%2").arg(first.value(2).toString(), first.value(3).toString()));
-    dialogs().information(QStringLiteral("O arquivo será salvo como ") + name +
-                          QStringLiteral(" na pasta Meus Documentos"));
+    dialogs().information(QStringLiteral("O arquivo será salvo como ") + name + QStringLiteral(" na pasta ") +
+                          QDir::toNativeSeparators(output::documentsFolderPath()));
     const QString path = QDir(output::documentsFolder()).filePath(name + QStringLiteral(".xlsx"));
     history::writeHistoryWorkbook(path, book);
     if (!output::openDocument(path))
