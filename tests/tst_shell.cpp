@@ -508,8 +508,10 @@ windows
         const auto dialogs = run.dialogs();
         QCOMPARE(dialogs.size(), 2);
         QCOMPARE(dialogs[1]["kind"].toString(), QStringLiteral("error"));
-        QVERIFY2(dialogs[1]["text"].toString().contains(QStringLiteral("recusado")),
-                 qPrintable(run.transcript()));
+        QVERIFY2(
+            dialogs[1]["text"].toString().contains(QStringLiteral("O banco de dados recusou a alteração")),
+            qPrintable(run.transcript()));
+        QCOMPARE(dialogs[1]["details"].toString(), QStringLiteral("recusado"));
         const QMap<QString, int> expected{{QStringLiteral("DefinicaoQuart"), 0},
                                           {QStringLiteral("PlanoAmostral"), 0},
                                           {QStringLiteral("Cadastro"), 0},

@@ -8,6 +8,7 @@
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "store/DataModule.h"
+#include "store/StoreError.h"
 #include "store/Transaction.h"
 
 #include <QSqlError>
@@ -181,7 +182,7 @@ bool TFormCadastro::storeRegistration() {
     move.addBindValue(code);
     move.addBindValue(code);
     if (!move.exec())
-        throw KorvaError(store::Connection::reason(move.lastError()));
+        throw store::storeError(move.lastError());
     cadastro->post();
     transaction.commit();
     return true;

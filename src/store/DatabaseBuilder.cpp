@@ -1,6 +1,7 @@
 #include "DatabaseBuilder.h"
 
 #include "Schema.h"
+#include "StoreError.h"
 #include "common/KorvaError.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,7 @@ QList<QStringList> readList(const QString& resource) {
 
 void run(QSqlQuery& q, const QString& sql) {
     if (!q.exec(sql))
-        throw KorvaError(q.lastError().text());
+        throw storeError(q.lastError());
 }
 
 void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows, int columns) {
@@ -50,7 +51,7 @@ void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows
     QSqlQuery q(db);
     if (!q.prepare(
             QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(QLatin1Char(',')))))
-        throw KorvaError(q.lastError().text());
+        throw storeError(q.lastError());
     for (const auto& row : rows) {
         if (row.size() != columns)
             throw KorvaError(
@@ -58,7 +59,7 @@ void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows
         for (int i = 0; i < columns; ++i)
             q.bindValue(i, row[i]);
         if (!q.exec())
-            throw KorvaError(q.lastError().text());
+            throw storeError(q.lastError());
     }
 }
 
@@ -68,11 +69,11 @@ void build(const QString& path, BuildSummary& summary) {
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         QSqlQuery q(db);
         run(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         if (!db.transaction())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         for (const QList<TableDef>* list : {&tables(), &historyTables()})
             for (const auto& t : *list)
                 run(q, createTableSql(t));
@@ -88,7 +89,7 @@ void build(const QString& path, BuildSummary& summary) {
         fill(db, QStringLiteral("EstadosDoBrasil"), states, 3);
         fill(db, QStringLiteral("MunicípiosDoBrasil"), municipalities, 3);
         if (!db.commit())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         q.finish();
         db.close();
         summary.states = static_cast<int>(states.size());

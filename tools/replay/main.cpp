@@ -19,6 +19,8 @@
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
 //   windows                    print the visible windows and the modal one, if any
 //   screenshot W FILE.png      save the window's image as it is drawn now
+// Every dialog shown is printed as {"dialog": {"kind": ..., "caption": ..., "text": ...}}; an error box
+// with a details part (the database's own words for a store fault) adds "details": ....
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened. The spreadsheet export saves its workbook in the same
@@ -104,14 +106,15 @@ void emitLine(const QString& json) {
     std::_Exit(code);
 }
 
+// An error box's details part, when it has one, comes as "details".
 QString dialogJson(const ScriptedDialogs::Shown& shown) {
-    return JsonObject()
-        .add(QStringLiteral("dialog"), JsonObject()
-                                           .addText(QStringLiteral("kind"), shown.kind)
-                                           .addText(QStringLiteral("caption"), shown.caption)
-                                           .addText(QStringLiteral("text"), shown.text)
-                                           .str())
-        .str();
+    JsonObject dialog;
+    dialog.addText(QStringLiteral("kind"), shown.kind)
+        .addText(QStringLiteral("caption"), shown.caption)
+        .addText(QStringLiteral("text"), shown.text);
+    if (!shown.details.isEmpty())
+        dialog.addText(QStringLiteral("details"), shown.details);
+    return JsonObject().add(QStringLiteral("dialog"), dialog.str()).str();
 }
 
 // The text a control shows.
@@ -798,7 +801,8 @@ int main(int argc, char** argv) {
         return code;
     } catch (const KorvaError& e) {
         // The program does not start without its database: the error box, then a non-zero end.
-        emitLine(dialogJson({QStringLiteral("error"), ScriptedDialogs::errorCaption(), e.message()}));
+        emitLine(
+            dialogJson({QStringLiteral("error"), ScriptedDialogs::errorCaption(), e.message(), e.details()}));
         return 1;
     }
 }
