@@ -281,6 +281,48 @@ dump
         QCOMPARE(cadastroRow(run)["Municipio"].toString(), QStringLiteral("Campinas"));
     }
 
+    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and closing the window
+    // abandons the half-cleared edit, so the work window shows the stored registration and its strata
+    // again, and so does the registration window when it opens next.
+    void closingARefusedEditBringsBackTheStoredRegistration() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormCadastro.SpBtnLimpar
+answer ok
+click TFormCadastro.SpBtnSairCad
+windows
+close TFormCadastro
+inspect TFormDadosGerais.DBEditEstratoPA
+dump
+click TFormDadosGerais.SpBtnEditarCadastro
+dump
+)"));
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        QCOMPARE(run.dialogLines(), QStringList{QStringLiteral(
+                                        "information|Korva|O cadastro não foi gravado: escolha a UF e o "
+                                        "município. Para manter o cadastro anterior, feche esta janela sem "
+                                        "gravar.")});
+        QVERIFY(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray().contains(
+            QStringLiteral("TFormCadastro")));
+        const QJsonObject closed = run.dumpAt(0);
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextMunicipio")), QStringLiteral("Campinas"));
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextUF")), QStringLiteral("SP"));
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextPeriodo")),
+                 QStringLiteral("01/03 a 15/03"));
+        QCOMPARE(run.inspected(QStringLiteral("TFormDadosGerais.DBEditEstratoPA"))["text"].toString(),
+                 QStringLiteral("1"));
+        QCOMPARE(closed["tables"]["Cadastro"].toArray().size(), 1);
+        QCOMPARE(closed["tables"]["Cadastro"][0]["Municipio"].toString(), QStringLiteral("Campinas"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditMun")), QStringLiteral("Campinas"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxUF")), QStringLiteral("SP"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("3509502"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditPeriodoExec")),
+                 QStringLiteral("01/03 a 15/03"));
+    }
+
     // The database serves one municipality at a time: registering another municipality carries the
     // strata along, so they stay visible and counted.
     void anotherMunicipalityCarriesTheStrata() {
