@@ -527,6 +527,22 @@ windows
                     .contains(QStringLiteral("TFormCadastro")));
     }
 
+    // The survey history opens from the main window, also when no municipality is registered.
+    void historyOpensFromTheMainWindow() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+answer yes
+click TFormPrincipal.SpeedButton1
+click TFormPrincipal.SpBtnHistorico
+windows
+)"));
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        QCOMPARE(run.dialogs().size(), 1);
+        QCOMPARE(run.withKey(QStringLiteral("windows")).last()["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormHistorico")}));
+    }
+
     void limparBdOnAnEmptyDatabaseEmptiesTheLabel() {
         test::TempDatabase db;
         const auto run =

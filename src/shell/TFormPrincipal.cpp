@@ -112,7 +112,11 @@ void TFormPrincipal::build() {
     SpBtnPanorama = new SpeedButton(this, QStringLiteral("SpBtnPanorama"), QStringLiteral("Panorama"),
                                     QStringLiteral("panorama"));
     SpBtnPanorama->setGeometry(568, 318, 105, 56);
-    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar, SpBtnPanorama}) {
+    // The survey history, reachable without a registered municipality (after "Limpar BD" too).
+    SpBtnHistorico = new SpeedButton(this, QStringLiteral("SpBtnHistorico"), QStringLiteral("Histórico"),
+                                     QStringLiteral("historico"));
+    SpBtnHistorico->setGeometry(10, 128, 105, 57);
+    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar, SpBtnPanorama, SpBtnHistorico}) {
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
@@ -139,6 +143,8 @@ void TFormPrincipal::build() {
     connect(Label4, &LinkLabel::clicked, this, [this] { runHandler([this] { Label4Click(); }); });
     connect(SpBtnPanorama, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpBtnPanoramaClick(); }); });
+    connect(SpBtnHistorico, &QAbstractButton::clicked, this,
+            [this] { runHandler([this] { SpBtnHistoricoClick(); }); });
 }
 
 void TFormPrincipal::showEvent(QShowEvent* event) {
@@ -262,6 +268,10 @@ void TFormPrincipal::Label4Click() {
 
 void TFormPrincipal::SpBtnPanoramaClick() {
     look::showWindow(forms().FormPanorama);
+}
+
+void TFormPrincipal::SpBtnHistoricoClick() {
+    look::showWindow(forms().FormHistorico);
 }
 
 } // namespace korva
