@@ -9,6 +9,7 @@
 #include "store/DatabaseBuilder.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
+#include "store/StoreLock.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -137,6 +138,42 @@ private slots:
         QDir::setCurrent(copy.path());
         QCOMPARE(test::sqlValue("SELECT Estrato FROM Consolidado").toInt(), 7);
         QDir::setCurrent(db.folder());
+    }
+
+    // One program works one store: a second data module on the same file is refused, in Portuguese,
+    // saying where the store is open, and touches nothing; once the first ends, the store opens again.
+    void oneProgramPerStore() {
+        test::TempDatabase db;
+        QFile file(db.file());
+        QByteArray before;
+        const QString lockFile = StoreLock::lockFileOf(db.file());
+        {
+            TDataModule1 first;
+            QVERIFY(QFile::exists(lockFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+            file.close();
+            QString error;
+            try {
+                TDataModule1 second;
+            } catch (const KorvaError& e) {
+                error = e.message();
+            }
+            QVERIFY2(
+                error.startsWith(QStringLiteral("O banco de dados 'Korva2012Municipios.mdb' da pasta '")),
+                qPrintable(error));
+            QVERIFY2(
+                error.contains(QStringLiteral("já está aberto em outro Korva (neste computador, processo %1)")
+                                   .arg(QCoreApplication::applicationPid())),
+                qPrintable(error));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == before);
+            file.close();
+            QVERIFY(!QFile::exists(db.file() + QStringLiteral("-journal")));
+        }
+        QVERIFY(!QFile::exists(lockFile));
+        TDataModule1 again;
+        QVERIFY(again.ADOTableCadastro->isOpen());
     }
 
     // A file left in any journal mode opens, and is switched to the rollback journal.

@@ -3,6 +3,7 @@
 
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
+#include "store/DataModule.h"
 
 #include <QFile>
 #include <QImage>
@@ -720,6 +721,44 @@ inspect TFormAjuda.Memo1
         for (const QString& w : windows)
             QVERIFY2(QImage(db.folder() + QLatin1Char('/') + w + QStringLiteral(".png")).width() > 100,
                      qPrintable(w));
+    }
+
+    // A second program on a store that one is working says so and ends without touching it; a
+    // program that was killed leaves no lock behind that keeps the next one out.
+    void oneProgramPerStore() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QFile file(db.file());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            store::TDataModule1 working;
+            const auto refused = test::replay(QStringLiteral("dump\n"));
+            QCOMPARE(refused.exitCode, 1);
+            QCOMPARE(refused.lines.size(), 1);
+            const QString text = refused.dialogs().value(0)["text"].toString();
+            QVERIFY2(
+                text.contains(QStringLiteral("já está aberto em outro Korva (neste computador, processo %1)")
+                                  .arg(QCoreApplication::applicationPid())),
+                qPrintable(refused.transcript()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        file.close();
+
+        const QString saving = QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+type TFormCadastro.DBEditPeriodoExec 02/04 a 20/04
+click TFormCadastro.SpBtnGravarCad
+)");
+        const auto killed =
+            test::replay(saving, {}, test::killAt(QStringLiteral("write"), 1, QStringLiteral("mdb-journal")));
+        QCOMPARE(killed.exitCode, -1);
+        const auto next = test::replay(saving + QStringLiteral("dump\n"));
+        QVERIFY2(next.clean(true), qPrintable(next.transcript()));
+        QCOMPARE(cadastroRow(next)["PeriodoDeExecucao"].toString(), QStringLiteral("02/04 a 20/04"));
     }
 
     void startWithoutDatabase() {
