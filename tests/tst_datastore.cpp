@@ -1,6 +1,7 @@
 // The database file and the data module: tables and columns as declared, the reference
 // lists, the builder's refusal to touch an existing file, and start-up failures.
 
+#include "common/FileWriting.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "common/ScriptedDialogs.h"
@@ -100,6 +101,63 @@ private slots:
         QCOMPARE(QDir(db.folder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Korva2012Municipios.mdb")});
         QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM \"MunicípiosDoBrasil\"").toInt(), 5570);
+    }
+
+    // Partial files whose writer died go; one still being written stays, and so does every other
+    // file, however it is named.
+    void abandonedPartialFilesGo() {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const auto make = [&d](const QString& name) {
+            QFile f(d.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        const QStringList gone{".a.xlsx.parcial-AbC123",
+                               ".a.xlsx.parcial-AbC123-journal",
+                               ".a.xlsx.Zx81Qw",
+                               "Korva2012Municipios.mdb.novo-77-1f2e",
+                               "Korva2012Municipios.mdb.novo-77-1f2e-journal",
+                               ".b.korva.parcial-9kLm0p"};
+        const QStringList kept{"a.xlsx",
+                               "a.xlsx.backup",
+                               "a.xlsx.Backup",
+                               ".config",
+                               "notas.parcial-abcdef",
+                               ".x.parcial-abc",
+                               ".c.pdf.parcial-Qw12er-journal.old",
+                               "b.korva"};
+        for (const QString& name : gone + kept)
+            make(name);
+        const auto failure = [](const QString& reason) { return reason; };
+        PartialFile live(d.filePath(QStringLiteral("a.xlsx")), failure);
+        const QString liveName = QFileInfo(live.path()).fileName();
+        QVERIFY(liveName.startsWith(QStringLiteral(".a.xlsx.parcial-")));
+
+        removeAbandonedPartials(dir.path(), QStringLiteral("a.xlsx"));
+        removeAbandonedPartials(dir.path(), QStringLiteral("Korva2012Municipios.mdb"));
+        removeAbandonedPartials(dir.path());
+        QStringList expected = kept;
+        expected << liveName;
+        expected.sort();
+        QStringList present = d.entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QCOMPARE(present, expected);
+
+        // Put in place it becomes the file; without replacing, an existing file is refused; a partial
+        // file never put in place goes with its owner.
+        QVERIFY(live.putInPlace());
+        {
+            PartialFile refused(d.filePath(QStringLiteral("b.korva")), failure);
+            QVERIFY(!refused.putInPlace(false));
+            QVERIFY(QFile::exists(refused.path()));
+        }
+        present = d.entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QStringList others = kept;
+        others.sort();
+        QCOMPARE(present, others);
+        QVERIFY_THROWS_EXCEPTION(KorvaError,
+                                 PartialFile(d.filePath(QStringLiteral("nenhuma/x.xlsx")), failure));
     }
 
     void dataModuleOpensEveryCursor() {

@@ -6,20 +6,26 @@
 #include "TFormDadosGerais.h"
 #include "TFormPrincipal.h"
 #include "common/Controls.h"
+#include "common/FileWriting.h"
 #include "history/TFormHistorico.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
+#include "output/report/ReportEngine.h"
 #include "panorama/TFormPanorama.h"
 #include "results/TFormEstatistica.h"
 #include "results/TFormGraficos.h"
 #include "sampling/TFormVisualizarBairros.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTranslator>
 
 static void initPictures() {
@@ -94,12 +100,28 @@ Application::Application() {
         destroy();
         throw;
     }
+    removeAbandonedFiles();
     // Every window belongs to the main window: one entry on the taskbar, the others above it.
     for (QWidget* w : windows()) {
         if (w != f.FormPrincipal)
             w->setParent(f.FormPrincipal, w->windowFlags() | Qt::Window);
         centre(w);
     }
+}
+
+// Files that a write interrupted by a kill or a power cut left under their partial names, where the
+// program writes: beside the database (a new database), its backups and the documents folder
+// (workbooks, reports, documents). Those another program is still writing stay.
+void Application::removeAbandonedFiles() {
+    const QDir store = QFileInfo(dm().ADOConnection1->fileName()).absoluteDir();
+    removeAbandonedPartials(store.absolutePath());
+    removeAbandonedPartials(store.absolutePath(), QString::fromLatin1(store::kDatabaseFileName));
+    removeAbandonedPartials(store.filePath(QStringLiteral("cópias de segurança")));
+    QString documents = report::ReportEngine::fallbackFolder();
+    if (documents.isEmpty())
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        removeAbandonedPartials(documents);
 }
 
 Application::~Application() {

@@ -2,13 +2,12 @@
 
 #include "Schema.h"
 #include "StoreError.h"
+#include "common/FileWriting.h"
 #include "common/KorvaError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,24 +110,23 @@ BuildSummary createDatabase(const QString& folder) {
         throw KorvaError(QStringLiteral("O arquivo '%1' já existe; nada foi alterado.")
                              .arg(QDir::toNativeSeparators(summary.path)));
     // Built under a name of this run's own and then renamed, which never replaces an existing
-    // file: of several runs at once on one folder, exactly one puts its file in place.
-    const QString temp =
-        summary.path + QStringLiteral(".novo-%1-%2")
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // file: of several runs at once on one folder, exactly one puts its file in place. What an
+    // earlier run that was killed left there goes first.
+    removeAbandonedPartials(dir.absolutePath(), QString::fromLatin1(kDatabaseFileName));
+    const auto failure = [&summary](const QString& reason) {
+        return QStringLiteral("Não foi possível criar o arquivo '%1': %2.")
+            .arg(QDir::toNativeSeparators(summary.path), reason);
+    };
+    PartialFile partial(summary.path, failure);
     try {
-        build(temp, summary);
+        build(partial.path(), summary);
     } catch (...) {
         QSqlDatabase::removeDatabase(QStringLiteral("korva-builder"));
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
         throw;
     }
-    if (!QFile::rename(temp, summary.path)) {
-        QFile::remove(temp);
+    if (!partial.putInPlace(false))
         throw KorvaError(QStringLiteral("O arquivo '%1' já existe; nada foi alterado.")
                              .arg(QDir::toNativeSeparators(summary.path)));
-    }
     return summary;
 }
 

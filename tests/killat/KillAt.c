@@ -3,7 +3,8 @@
  * whose file's path contains TEXT. CALL is one of
  *   unlink   unlink(), unlinkat()                       (the path removed)
  *   rename   rename(), renameat(), renameat2()         (the path renamed)
- *   write    write(), pwrite(), pwrite64(), writev()   (the file written)
+ *   write    write(), pwrite(), pwrite64(), writev(),  (the file written)
+ *            fwrite()
  * Without KORVA_KILL_AT the calls pass through untouched. */
 
 #define _GNU_SOURCE
@@ -100,6 +101,11 @@ ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) {
     considerFd(fd);
     return NEXT(pwrite64)(fd, buffer, size, offset);
+}
+
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
+    considerFd(fileno(stream));
+    return NEXT(fwrite)(buffer, size, count, stream);
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count) {
