@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -923,6 +924,54 @@ click TFormCadastro.SpBtnGravarCad
         const auto started = test::replay(QStringLiteral("windows\n"));
         QVERIFY2(started.clean(), qPrintable(started.transcript()));
         QCOMPARE(entries(), QStringList{QStringLiteral("Korva2012Municipios.mdb")});
+    }
+
+    // Every window of the shell opens whole on a 1024 × 768 screen, with room for its title bar and
+    // a taskbar: the main window, the registration, the work window, help, credits, the needs
+    // calculations and the neighbourhood viewer, each opened as a user opens it.
+    void windowsFitASmallScreen() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QFile screens(db.folder() + QStringLiteral("/tela.json"));
+        QVERIFY(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1024, "height": 768,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        QProcessEnvironment small;
+        small.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                     QStringLiteral("offscreen:configfile=") + screens.fileName());
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormDadosGerais.SpeedButton31
+click TFormDadosGerais.TabSheetNecessidades
+click TFormDadosGerais.SpBtnCalcNec
+click TFormDadosGerais.TabSheetPlanAmostral
+click TFormDadosGerais.TabSheetDefQuart
+click TFormDadosGerais.SpeedButton2
+click TFormPrincipal.Label4
+dump
+)"),
+                                      {}, small);
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        const QJsonObject dump = run.lastDump();
+        QCOMPARE(dump["screen"].toArray(), QJsonArray({0, 0, 1024, 768}));
+        const int titleBar = 30;
+        const int taskbar = 40;
+        for (const char* name : {"TFormPrincipal", "TFormCadastro", "TFormDadosGerais", "TFormAjuda",
+                                 "TCreditos", "TFormCalcNecessidades", "TFormVisualizarBairros"}) {
+            const QJsonObject window = dump["windows"][QLatin1String(name)].toObject();
+            QVERIFY2(window["visible"].toBool(), name);
+            const QJsonArray f = window["frame"].toArray();
+            const QRect frame(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+            QVERIFY2(QRect(0, titleBar, 1024, 768 - titleBar - taskbar).contains(frame),
+                     qPrintable(QStringLiteral("%1: %2, %3, %4 × %5")
+                                    .arg(QLatin1String(name))
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+        }
     }
 
     void startWithoutDatabase() {

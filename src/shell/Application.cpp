@@ -37,11 +37,26 @@ namespace korva {
 namespace {
 Forms theForms;
 
+// Centred on the screen's free area with room for the title bar and borders the window system adds
+// (not known before the window is first shown); a window taller or wider than the area keeps its
+// title bar on the screen, where it can be taken and moved.
 void centre(QWidget* w) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame(4, 30, 4, 4);
+    QRect outer = QRect(QPoint(), w->size()).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    w->move(outer.topLeft()); // a window's position is that of its frame
 }
 } // namespace
 

@@ -25,19 +25,18 @@
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened. The spreadsheet export saves its workbook in the same
 // folder; a file the program would open with the desktop's viewer is reported as {"opened": PATH}.
-// `dump` also prints every chart: {"charts": {"TFormGraficos.DBChart1": {"title": ..., "axes":
-// [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories": [...],
-// "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours
-// joined by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series
-// gives its name, title, colour, labels and points, a shaded band its name, title, colour and
-// "band": [low, high].
-// Printing the chart window writes a PDF into FOLDER/documentos, as when no printer is configured.
-// Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
-// "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
-// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the
-// driver never prints on paper, so the PDF goes to FOLDER/documentos as when no printer is
-// configured, and an information box says where) or `cancel` (nothing is printed). Every PDF written is
-// reported as
+// `dump` also gives each window's frame on the screen, "frame": [left, top, width, height], and the
+// screen's available area, "screen": [...]. It also prints every chart: {"charts": {"TFormGraficos.DBChart1":
+// {"title": ..., "axes": [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories":
+// [...], "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours joined
+// by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series gives its name,
+// title, colour, labels and points, a shaded band its name, title, colour and "band": [low, high]. Printing
+// the chart window writes a PDF into FOLDER/documentos, as when no printer is configured. Reports: their
+// output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída", "text": "Report1"}}
+// and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing is drawn; the pages are
+// reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the driver never prints on paper, so
+// the PDF goes to FOLDER/documentos as when no printer is configured, and an information box says where) or
+// `cancel` (nothing is printed). Every PDF written is reported as
 // {"report": "Report1", "file": PATH, "pages": N}.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
@@ -72,6 +71,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -136,6 +136,12 @@ QString controlText(QWidget* w) {
     if (w->isWindow())
         return w->windowTitle();
     return {};
+}
+
+// A rectangle as [left, top, width, height].
+QString rectJson(const QRect& r) {
+    return jsonArray({QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+                      QString::number(r.height())});
 }
 
 // The background of a panel that paints its own (a label filled with a colour), as #rrggbb.
@@ -636,6 +642,7 @@ private:
             windows.add(w->objectName(), JsonObject()
                                              .addText(QStringLiteral("caption"), w->windowTitle())
                                              .add(QStringLiteral("visible"), jsonValue(w->isVisible()))
+                                             .add(QStringLiteral("frame"), rectJson(w->frameGeometry()))
                                              .str());
             for (QWidget* c : w->findChildren<QWidget*>()) {
                 if (isInternal(c) || c->window() != w)
@@ -647,14 +654,18 @@ private:
                     charts.add(w->objectName() + QLatin1Char('.') + c->objectName(), chartJson(chart));
             }
         }
+        const QScreen* screen = QGuiApplication::primaryScreen();
         emitLine(JsonObject()
-                     .add(QStringLiteral("dump"), JsonObject()
-                                                      .add(QStringLiteral("tables"), tables.str())
-                                                      .add(QStringLiteral("controls"), controls.str())
-                                                      .add(QStringLiteral("colours"), colours.str())
-                                                      .add(QStringLiteral("windows"), windows.str())
-                                                      .add(QStringLiteral("charts"), charts.str())
-                                                      .str())
+                     .add(QStringLiteral("dump"),
+                          JsonObject()
+                              .add(QStringLiteral("screen"),
+                                   rectJson(screen ? screen->availableGeometry() : QRect()))
+                              .add(QStringLiteral("tables"), tables.str())
+                              .add(QStringLiteral("controls"), controls.str())
+                              .add(QStringLiteral("colours"), colours.str())
+                              .add(QStringLiteral("windows"), windows.str())
+                              .add(QStringLiteral("charts"), charts.str())
+                              .str())
                      .str());
     }
 
