@@ -974,6 +974,25 @@ dump
         }
     }
 
+    // A damaged store stops the start with a Portuguese sentence; the database's own words come as
+    // the error box's details.
+    void startOnADamagedStore() {
+        test::TempDatabase db(false);
+        QFile file(db.file());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("não é um banco de dados ").repeated(400));
+        file.close();
+        const auto run = test::replay(QStringLiteral("dump\n"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.dialogs().size(), 1);
+        const QJsonObject box = run.dialogs()[0];
+        QCOMPARE(box["text"].toString(),
+                 QStringLiteral(
+                     "O arquivo 'Korva2012Municipios.mdb' está danificado ou não é um banco de dados do "
+                     "Korva; use uma cópia de segurança."));
+        QCOMPARE(box["details"].toString(), QStringLiteral("file is not a database"));
+    }
+
     void startWithoutDatabase() {
         test::TempDatabase db(false);
         const auto run = test::replay(QStringLiteral("dump\n"));
