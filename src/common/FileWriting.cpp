@@ -108,7 +108,9 @@ PartialFile::PartialFile(const QString& target, std::function<QString(const QStr
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
             throw KorvaError(failure_(systemReason(errno)));
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, name)) {
+        // Where the file system has no locks the file is written all the same, unprotected.
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (taken && stillNamed(fd, name)) {
             fd_ = fd;
             path_ = QFile::decodeName(name);
             return;
@@ -131,15 +133,26 @@ bool PartialFile::putInPlace(bool replace, const QString& target) {
     const QString to = target.isEmpty() ? target_ : QFileInfo(target).absoluteFilePath();
     if (::fsync(fd_) != 0)
         throw KorvaError(failure_(systemReason(errno)));
-    // As any new file of the user's (the partial file was made private).
+    // As any new file of the user's (the partial file was made private). The mask is read by
+    // setting it; the program makes no files on other threads meanwhile.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
     const QByteArray from = QFile::encodeName(path_);
     const QByteArray into = QFile::encodeName(to);
-    const int renamed =
-        replace ? ::rename(from.constData(), into.constData())
-                : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, into.constData(), RENAME_NOREPLACE);
+    int renamed = 0;
+    if (replace) {
+        renamed = ::rename(from.constData(), into.constData());
+    } else {
+        renamed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, into.constData(), RENAME_NOREPLACE);
+        // A file system that cannot rename without replacing (some network folders): a second name
+        // for the file, which is refused where one exists, then the partial name goes.
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            renamed = ::link(from.constData(), into.constData());
+            if (renamed == 0)
+                ::unlink(from.constData());
+        }
+    }
     if (renamed != 0) {
         if (!replace && errno == EEXIST)
             return false;
