@@ -47,8 +47,27 @@ private:
 const QString kPartial = QStringLiteral(".parcial-");
 const QString kJournal = QStringLiteral("-journal");
 
+// Why a file could not be written, as the end of a sentence; in Portuguese where the reason is a
+// common one.
 QString systemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("o disco está cheio");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("a pasta não permite gravar");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("a pasta não existe");
+    case EISDIR:
+        return QStringLiteral("já existe uma pasta com esse nome");
+    case EIO:
+        return QStringLiteral("o disco falhou ao gravar");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 // The same file: the path still names the inode the descriptor is open on.

@@ -47,14 +47,17 @@ void backUp(store::Connection& connection) {
                    : QStringLiteral("%1 %2 (%3).mdb").arg(file.completeBaseName(), stamp).arg(n));
     };
     const auto failure = [](const QString& reason) {
-        return QStringLiteral("Não foi possível guardar a cópia do banco de dados (%1); nada foi apagado.")
+        return QStringLiteral("Não foi possível guardar a cópia do banco de dados: %1; nada foi apagado.")
             .arg(reason);
     };
     PartialFile copy(copyName(1), failure);
     try {
         connection.copyTo(copy.path());
     } catch (const KorvaError& e) {
-        throw KorvaError(failure(e.message()), e.details());
+        throw KorvaError(
+            QStringLiteral("Não foi possível guardar a cópia do banco de dados; nada foi apagado. ") +
+                e.message(),
+            e.details());
     }
     // Another copy of the same second keeps its name.
     int n = 1;
