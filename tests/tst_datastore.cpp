@@ -156,8 +156,13 @@ private slots:
         QStringList others = kept;
         others.sort();
         QCOMPARE(present, others);
-        QVERIFY_THROWS_EXCEPTION(KorvaError,
-                                 PartialFile(d.filePath(QStringLiteral("nenhuma/x.xlsx")), failure));
+        // The reason, in Portuguese.
+        try {
+            PartialFile nowhere(d.filePath(QStringLiteral("nenhuma/x.xlsx")), failure);
+            QFAIL("no error");
+        } catch (const KorvaError& e) {
+            QCOMPARE(e.message(), QStringLiteral("a pasta não existe"));
+        }
     }
 
     void dataModuleOpensEveryCursor() {
