@@ -175,6 +175,19 @@ private slots:
         QTest::newRow("point in a comma locale") << "CodigoMunicipio"
                                                  << "1.5"
                                                  << "'1.5' não é um número inteiro válido";
+        // A message quotes at most 40 characters of what was typed.
+        QTest::newRow("10,000 digits")
+            << "TotalDeImoveisNoMunicipio" << QString(10000, QLatin1Char('7'))
+            << "'" + QString(40, QLatin1Char('7')) + "…' não é um número inteiro válido";
+        QTest::newRow("10,000 letters") << "Municipio" << QString(10000, QLatin1Char('a'))
+                                        << "O texto '" + QString(40, QLatin1Char('a')) +
+                                               "…' tem 10000 caracteres, mais do que os 35 aceitos pelo "
+                                               "campo 'Municipio'; nada foi gravado.";
+        QTest::newRow("placeholders typed")
+            << "PeriodoDeExecucao"
+            << "%1 %2 %3 %4 %1 %2 %3 %4 %1"
+            << "O texto '%1 %2 %3 %4 %1 %2 %3 %4 %1' tem 26 caracteres, mais do que "
+               "os 25 aceitos pelo campo 'PeriodoDeExecucao'; nada foi gravado.";
     }
     void refusedValuesStoreNothing() {
         QFETCH(QString, column);
@@ -215,7 +228,14 @@ private slots:
         Cursor* c = dm->ADOTableConsolidado;
         c->append();
         c->setInteger("Estrato", 5);
-        QCOMPARE(errorOf([&] { c->post(); }), QStringLiteral("recusado"));
+        try {
+            c->post();
+            QFAIL("no error");
+        } catch (const KorvaError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("O banco de dados recusou a alteração")),
+                     qPrintable(e.message()));
+            QCOMPARE(e.details(), QStringLiteral("recusado"));
+        }
         QCOMPARE(c->state(), Cursor::State::Insert);
         QCOMPARE(c->asInteger("Estrato"), 5LL);
         test::sqlExec("DROP TRIGGER refuse");

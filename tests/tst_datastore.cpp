@@ -1,14 +1,20 @@
 // The database file and the data module: tables and columns as declared, the reference
 // lists, the builder's refusal to touch an existing file, and start-up failures.
 
+#include "common/FileWriting.h"
+#include "common/Handler.h"
 #include "common/KorvaError.h"
+#include "common/ScriptedDialogs.h"
 #include "fixture/Fixture.h"
 #include "store/DataModule.h"
 #include "store/DatabaseBuilder.h"
 #include "store/Schema.h"
+#include "store/StoreError.h"
+#include "store/StoreLock.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -97,6 +103,68 @@ private slots:
         QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM \"MunicípiosDoBrasil\"").toInt(), 5570);
     }
 
+    // Partial files whose writer died go; one still being written stays, and so does every other
+    // file, however it is named.
+    void abandonedPartialFilesGo() {
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const auto make = [&d](const QString& name) {
+            QFile f(d.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        const QStringList gone{".a.xlsx.parcial-AbC123",
+                               ".a.xlsx.parcial-AbC123-journal",
+                               ".a.xlsx.Zx81Qw",
+                               "Korva2012Municipios.mdb.novo-77-1f2e",
+                               "Korva2012Municipios.mdb.novo-77-1f2e-journal",
+                               ".b.korva.parcial-9kLm0p"};
+        const QStringList kept{"a.xlsx",
+                               "a.xlsx.backup",
+                               "a.xlsx.Backup",
+                               ".config",
+                               "notas.parcial-abcdef",
+                               ".x.parcial-abc",
+                               ".c.pdf.parcial-Qw12er-journal.old",
+                               "b.korva"};
+        for (const QString& name : gone + kept)
+            make(name);
+        const auto failure = [](const QString& reason) { return reason; };
+        PartialFile live(d.filePath(QStringLiteral("a.xlsx")), failure);
+        const QString liveName = QFileInfo(live.path()).fileName();
+        QVERIFY(liveName.startsWith(QStringLiteral(".a.xlsx.parcial-")));
+
+        removeAbandonedPartials(dir.path(), QStringLiteral("a.xlsx"));
+        removeAbandonedPartials(dir.path(), QStringLiteral("Korva2012Municipios.mdb"));
+        removeAbandonedPartials(dir.path());
+        QStringList expected = kept;
+        expected << liveName;
+        expected.sort();
+        QStringList present = d.entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QCOMPARE(present, expected);
+
+        // Put in place it becomes the file; without replacing, an existing file is refused; a partial
+        // file never put in place goes with its owner.
+        QVERIFY(live.putInPlace());
+        {
+            PartialFile refused(d.filePath(QStringLiteral("b.korva")), failure);
+            QVERIFY(!refused.putInPlace(false));
+            QVERIFY(QFile::exists(refused.path()));
+        }
+        present = d.entryList(QDir::Files | QDir::Hidden);
+        present.sort();
+        QStringList others = kept;
+        others.sort();
+        QCOMPARE(present, others);
+        // The reason, in Portuguese.
+        try {
+            PartialFile nowhere(d.filePath(QStringLiteral("nenhuma/x.xlsx")), failure);
+            QFAIL("no error");
+        } catch (const KorvaError& e) {
+            QCOMPARE(e.message(), QStringLiteral("a pasta não existe"));
+        }
+    }
+
     void dataModuleOpensEveryCursor() {
         test::TempDatabase db;
         TDataModule1 dm;
@@ -135,6 +203,42 @@ private slots:
         QDir::setCurrent(db.folder());
     }
 
+    // One program works one store: a second data module on the same file is refused, in Portuguese,
+    // saying where the store is open, and touches nothing; once the first ends, the store opens again.
+    void oneProgramPerStore() {
+        test::TempDatabase db;
+        QFile file(db.file());
+        QByteArray before;
+        const QString lockFile = StoreLock::lockFileOf(db.file());
+        {
+            TDataModule1 first;
+            QVERIFY(QFile::exists(lockFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+            file.close();
+            QString error;
+            try {
+                TDataModule1 second;
+            } catch (const KorvaError& e) {
+                error = e.message();
+            }
+            QVERIFY2(
+                error.startsWith(QStringLiteral("O banco de dados 'Korva2012Municipios.mdb' da pasta '")),
+                qPrintable(error));
+            QVERIFY2(
+                error.contains(QStringLiteral("já está aberto em outro Korva (neste computador, processo %1)")
+                                   .arg(QCoreApplication::applicationPid())),
+                qPrintable(error));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == before);
+            file.close();
+            QVERIFY(!QFile::exists(db.file() + QStringLiteral("-journal")));
+        }
+        QVERIFY(!QFile::exists(lockFile));
+        TDataModule1 again;
+        QVERIFY(again.ADOTableCadastro->isOpen());
+    }
+
     // A file left in any journal mode opens, and is switched to the rollback journal.
     void anyJournalModeOpens_data() {
         QTest::addColumn<QString>("mode");
@@ -152,25 +256,30 @@ private slots:
                  QStringLiteral("delete"));
     }
 
-    // Start-up failures say what is wrong: a damaged file is called damaged and says why; a store
-    // of another shape names what it lacks; Qt's own appended phrases are left out.
+    // Start-up failures say what is wrong, in Portuguese, on one line: a damaged file is called
+    // damaged; a store of another shape names what it lacks. The database layer's own words (and the
+    // integrity check's report) go only into the details.
     void startUpFailuresSayWhy_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("missing file") << "missing" << QStringList{"não existe", "Korva2012Municipios.mdb"};
-        QTest::newRow("text file") << "text" << QStringList{"danificado", "file is not a database"};
-        QTest::newRow("truncated") << "truncate" << QStringList{"danificado", ": "};
-        QTest::newRow("pages overwritten") << "overwrite" << QStringList{"danificado", ": "};
+        QTest::addColumn<QString>("details");
+        QTest::newRow("missing file")
+            << "missing" << QStringList{"não existe", "Korva2012Municipios.mdb"} << QString();
+        QTest::newRow("text file") << "text" << QStringList{"danificado", "cópia de segurança"}
+                                   << "file is not a database";
+        QTest::newRow("truncated") << "truncate" << QStringList{"danificado"} << "*";
+        QTest::newRow("pages overwritten") << "overwrite" << QStringList{"danificado"} << "*";
         QTest::newRow("missing table")
-            << "DROP TABLE ORV" << QStringList{"Falta", "a tabela 'ORV'", "não é do Korva"};
+            << "DROP TABLE ORV" << QStringList{"Falta", "a tabela 'ORV'", "não é do Korva"} << QString();
         QTest::newRow("missing column")
             << "ALTER TABLE Consolidado DROP COLUMN Critica"
-            << QStringList{"Falta", "na tabela 'Consolidado', a coluna 'Critica'"};
-        QTest::newRow("a folder by that name") << "folder" << QStringList{"não é um arquivo"};
+            << QStringList{"Falta", "na tabela 'Consolidado', a coluna 'Critica'"} << QString();
+        QTest::newRow("a folder by that name") << "folder" << QStringList{"não é um arquivo"} << QString();
     }
     void startUpFailuresSayWhy() {
         QFETCH(QString, damage);
         QFETCH(QStringList, expected);
+        QFETCH(QString, details);
         test::TempDatabase db(damage != QLatin1String("missing") && damage != QLatin1String("text") &&
                               damage != QLatin1String("folder"));
         QFile f(db.file());
@@ -192,20 +301,28 @@ private slots:
         }
         f.close();
         QString error;
+        QString said;
         try {
             TDataModule1 dm;
         } catch (const KorvaError& e) {
             error = e.message();
+            said = e.details();
         }
         for (const QString& part : expected)
             QVERIFY2(error.contains(part), qPrintable(error));
-        QVERIFY2(!error.contains(QStringLiteral("obter a linha")) && !error.contains(QStringLiteral("fetch")),
-                 qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1Char('\n')), qPrintable(error));
+        for (const char* english : {"database", "file is", "malformed", "fetch", "obter a linha"})
+            QVERIFY2(!error.contains(QLatin1String(english)), qPrintable(error));
+        if (details == QLatin1String("*"))
+            QVERIFY2(!said.isEmpty(), qPrintable(error));
+        else
+            QVERIFY2(said.contains(details), qPrintable(said));
         if (damage == QLatin1String("missing"))
             QVERIFY(!QFile::exists(db.file())); // never created by opening
     }
 
-    // A file another program holds locked is not called damaged: the layer's reason is shown.
+    // A file another program holds locked is not called damaged: it is in use, and the database
+    // layer's words are the details.
     void lockedFileIsNotCalledDamaged() {
         test::TempDatabase db;
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
@@ -214,18 +331,116 @@ private slots:
         QSqlQuery(other).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1)")));
-        QString error;
+        KorvaError error(QString{});
         try {
             TDataModule1 dm;
         } catch (const KorvaError& e) {
-            error = e.message();
+            error = e;
         }
         QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
-        QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
-        QVERIFY2(!error.contains(QStringLiteral("danificado")), qPrintable(error));
+        QVERIFY2(
+            error.message().contains(QStringLiteral("em uso por outro programa; tente de novo em instantes")),
+            qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(QStringLiteral("danificado")), qPrintable(error.message()));
+        QCOMPARE(error.details(), QStringLiteral("database is locked"));
+    }
+
+    // Each kind of store fault has its own Portuguese sentence, saying what to do.
+    void storeFaultsInPortuguese_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("busy") << 5 << "em uso por outro programa; tente de novo em instantes";
+        QTest::newRow("locked") << 6 << "em uso por outro programa";
+        QTest::newRow("read-only") << 8 << "A pasta não permite gravar";
+        QTest::newRow("read-only, extended code") << (8 | (1 << 8)) << "A pasta não permite gravar";
+        QTest::newRow("disk full") << 13 << "O disco está cheio; libere espaço";
+        QTest::newRow("malformed") << 11 << "O arquivo está danificado";
+        QTest::newRow("not a database") << 26 << "O arquivo está danificado";
+        QTest::newRow("i/o error") << 10 << "O disco falhou ao ler ou gravar";
+        QTest::newRow("cannot open") << 14 << "não pôde ser aberto";
+        QTest::newRow("constraint") << 19 << "recusou a alteração";
+        QTest::newRow("any other") << 1 << "não aceitou a operação";
+        QTest::newRow("no code") << -1 << "não aceitou a operação";
+    }
+    void storeFaultsInPortuguese() {
+        QFETCH(int, code);
+        QFETCH(QString, sentence);
+        QVERIFY2(explanation(code & 0xff).contains(sentence), qPrintable(explanation(code)));
+        const QSqlError e(QStringLiteral("driver"), QStringLiteral("attempt to write"),
+                          QSqlError::StatementError, code < 0 ? QString() : QString::number(code));
+        QCOMPARE(primaryCode(e), code < 0 ? -1 : (code & 0xff));
+        const KorvaError shown = storeError(e, QStringLiteral("Não foi possível gravar."));
+        QCOMPARE(shown.message(), QStringLiteral("Não foi possível gravar. ") + explanation(primaryCode(e)));
+        QCOMPARE(shown.details(), QStringLiteral("attempt to write"));
+    }
+
+    // Mid-work, a store fault stops the action with the Portuguese sentence in the error box and the
+    // database layer's words in its details; the pending row stays pending.
+    void storeFaultsMidWork_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("in use") << "locked"
+                                << "em uso por outro programa"
+                                << "database is locked";
+        QTest::newRow("read-only") << "readonly"
+                                   << "A pasta não permite gravar"
+                                   << "attempt to write a readonly database";
+        QTest::newRow("disk full") << "full"
+                                   << "O disco está cheio"
+                                   << "database or disk is full";
+    }
+    void storeFaultsMidWork() {
+        QFETCH(QString, fault);
+        QFETCH(QString, sentence);
+        QFETCH(QString, details);
+        test::TempDatabase db;
+        ScriptedDialogs dialogs;
+        setDialogs(&dialogs);
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        {
+            TDataModule1 dm;
+            Connection& c = *dm.ADOConnection1;
+            // The faults made on purpose: another program's lock (not waited for here), a connection
+            // that may not write, a file that may not grow.
+            if (fault == QLatin1String("locked")) {
+                c.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+                other.setDatabaseName(db.file());
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            } else if (fault == QLatin1String("readonly")) {
+                c.exec(QStringLiteral("PRAGMA query_only = 1"));
+            } else {
+                c.exec(QStringLiteral("PRAGMA max_page_count = %1")
+                           .arg(test::sqlValue(QStringLiteral("PRAGMA page_count")).toInt()));
+            }
+            dialogs.queue(QStringLiteral("ok"));
+            const bool done = runHandler([&dm] {
+                Cursor& results = *dm.ADOTableConsolidado;
+                for (int stratum = 1; stratum <= 2000; ++stratum) {
+                    results.append();
+                    results.setText("Critica", QString(30, QLatin1Char('x')));
+                    results.setInteger("Estrato", stratum);
+                    results.post();
+                }
+            });
+            QVERIFY(!done);
+            QVERIFY(dm.ADOTableConsolidado->isEditing());
+            QCOMPARE(dialogs.shown().size(), 1);
+            const ScriptedDialogs::Shown& box = dialogs.shown().first();
+            QCOMPARE(box.kind, QStringLiteral("error"));
+            QVERIFY2(box.text.contains(sentence), qPrintable(box.text));
+            QCOMPARE(box.details, details);
+            if (other.isOpen())
+                QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        setDialogs(nullptr);
     }
 };
 

@@ -780,7 +780,9 @@ private slots:
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QStringList lines = r.dialogLines();
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1], QStringLiteral("error|Erro|disco cheio"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("error|Erro|O banco de dados recusou a alteração")),
+                 qPrintable(lines[1]));
+        QCOMPARE(r.dialogs()[1]["details"].toString(), QStringLiteral("disco cheio"));
         QCOMPARE(r.table(QStringLiteral("Historico")).size(), 0);
         QCOMPARE(r.table(QStringLiteral("Consolidado")).size(), 4);
         QCOMPARE(r.table(QStringLiteral("Cadastro")).size(), 1);

@@ -409,7 +409,12 @@ private slots:
                                                                  "click @SpBtnNecGravar\n"
                                                                  "dump\n"));
         QVERIFY2(run.clean(), qPrintable(run.transcript()));
-        QCOMPARE(run.dialogLines(), QStringList{QStringLiteral("error|Erro|gravação recusada")});
+        // The store's refusal in Portuguese, its own words as the details.
+        QCOMPARE(run.dialogLines(),
+                 QStringList{QStringLiteral(
+                     "error|Erro|O banco de dados recusou a alteração (um valor não cabe na coluna ou não é "
+                     "do tipo dela, ou uma regra do arquivo a impede); corrija o valor e tente de novo.")});
+        QCOMPARE(run.dialogs()[0]["details"].toString(), QStringLiteral("gravação recusada"));
         QCOMPARE(tabTexts(run.dumpAt(0)), QStringLiteral("1 431 25 30 3 8 5 16 2 10 80 1 160 400"));
         QCOMPARE(tabTexts(run.lastDump()), QStringLiteral("1 431 25 30 3 8 5 16 2 10 80 1 160 400"));
         QCOMPARE(storedNeeds(run), QStringLiteral("1 row: 1 431 25 30 3 8 5 16 2 10 80 1 160 400"));

@@ -19,6 +19,8 @@ private slots:
     void percentages();
     void divisionErrors();
     void halvesToEven();
+    void longTextsAreQuotedShort_data();
+    void longTextsAreQuotedShort();
 };
 
 // Cases are written with a point; the test runs them in a comma and a point locale.
@@ -207,6 +209,43 @@ void TestNumberText::halvesToEven() {
     QCOMPARE(num::roundHalfEven(-2.5), -2LL);
     QCOMPARE(num::roundHalfEven(431.0), 431LL);
     QCOMPARE(num::roundHalfEven(430.6), 431LL);
+}
+
+// A message quotes at most 40 characters of what was typed, then "…"; a character outside the
+// basic plane is never cut in two.
+void TestNumberText::longTextsAreQuotedShort_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("quoted");
+    const QString forty(40, QLatin1Char('9'));
+    QTest::newRow("40 characters") << forty << forty;
+    QTest::newRow("41 characters") << forty + "1" << forty + "…";
+    QTest::newRow("10,000 digits") << QString(10000, QLatin1Char('9')) << forty + "…";
+    const QString rain = QStringLiteral("🌧");
+    QTest::newRow("emoji across the cut")
+        << QString(39, QLatin1Char('9')) + rain + "9" << QString(39, QLatin1Char('9')) + "…";
+    QTest::newRow("emoji before the cut")
+        << QString(38, QLatin1Char('9')) + rain + "99" << QString(38, QLatin1Char('9')) + rain + "…";
+}
+
+void TestNumberText::longTextsAreQuotedShort() {
+    QFETCH(QString, typed);
+    QFETCH(QString, quoted);
+    QCOMPARE(num::excerpt(typed), quoted);
+    num::setDecimalSeparator(QLatin1Char(','));
+    const auto messageOf = [](const auto& parse) {
+        try {
+            parse();
+        } catch (const KorvaError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(messageOf([&] { num::parseFloat(typed + "x"); }),
+             QStringLiteral("'%1' não é um valor numérico válido").arg(num::excerpt(typed + "x")));
+    QCOMPARE(messageOf([&] { num::parseInt(typed); }),
+             QStringLiteral("'%1' não é um número inteiro válido").arg(quoted));
+    QCOMPARE(num::message(num::Message::NotANumberForField, typed, QStringLiteral("IIPaeg")),
+             QStringLiteral("'%1' não é um valor numérico válido para o campo 'IIPaeg'").arg(quoted));
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)

@@ -558,8 +558,13 @@ private slots:
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QStringList dialogs = r.dialogLines();
         QCOMPARE(dialogs.size(), 3);
-        QCOMPARE(dialogs[1], QStringLiteral("error|Erro|disco cheio"));
-        QCOMPARE(dialogs[2], QStringLiteral("error|Erro|disco cheio"));
+        // The store's refusal in Portuguese, its own words as the details.
+        const QString refused = QStringLiteral(
+            "error|Erro|O banco de dados recusou a alteração (um valor não cabe na coluna ou não é do tipo "
+            "dela, ou uma regra do arquivo a impede); corrija o valor e tente de novo.");
+        QCOMPARE(dialogs[1], refused);
+        QCOMPARE(dialogs[2], refused);
+        QCOMPARE(r.dialogs()[1]["details"].toString(), QStringLiteral("disco cheio"));
         for (const char* table : {"PlanoAmostral", "Consolidado", "Indices", "Necessidades"})
             QVERIFY2(r.table(QLatin1String(table)).isEmpty(), table);
         const QJsonObject d = r.lastDump();

@@ -3,10 +3,16 @@
 
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
+#include "store/DataModule.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace korva;
@@ -281,6 +287,48 @@ dump
         QCOMPARE(cadastroRow(run)["Municipio"].toString(), QStringLiteral("Campinas"));
     }
 
+    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and closing the window
+    // abandons the half-cleared edit, so the work window shows the stored registration and its strata
+    // again, and so does the registration window when it opens next.
+    void closingARefusedEditBringsBackTheStoredRegistration() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormCadastro.SpBtnLimpar
+answer ok
+click TFormCadastro.SpBtnSairCad
+windows
+close TFormCadastro
+inspect TFormDadosGerais.DBEditEstratoPA
+dump
+click TFormDadosGerais.SpBtnEditarCadastro
+dump
+)"));
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        QCOMPARE(run.dialogLines(), QStringList{QStringLiteral(
+                                        "information|Korva|O cadastro não foi gravado: escolha a UF e o "
+                                        "município. Para manter o cadastro anterior, feche esta janela sem "
+                                        "gravar.")});
+        QVERIFY(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray().contains(
+            QStringLiteral("TFormCadastro")));
+        const QJsonObject closed = run.dumpAt(0);
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextMunicipio")), QStringLiteral("Campinas"));
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextUF")), QStringLiteral("SP"));
+        QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextPeriodo")),
+                 QStringLiteral("01/03 a 15/03"));
+        QCOMPARE(run.inspected(QStringLiteral("TFormDadosGerais.DBEditEstratoPA"))["text"].toString(),
+                 QStringLiteral("1"));
+        QCOMPARE(closed["tables"]["Cadastro"].toArray().size(), 1);
+        QCOMPARE(closed["tables"]["Cadastro"][0]["Municipio"].toString(), QStringLiteral("Campinas"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditMun")), QStringLiteral("Campinas"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBLookupComboBoxUF")), QStringLiteral("SP"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("3509502"));
+        QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditPeriodoExec")),
+                 QStringLiteral("01/03 a 15/03"));
+    }
+
     // The database serves one municipality at a time: registering another municipality carries the
     // strata along, so they stay visible and counted.
     void anotherMunicipalityCarriesTheStrata() {
@@ -485,6 +533,149 @@ windows
                     .contains(QStringLiteral("TFormCadastro")));
     }
 
+    // The survey history opens from the main window, also when no municipality is registered.
+    void historyOpensFromTheMainWindow() {
+        test::TempDatabase db;
+        fillSurvey();
+        const auto run = test::replay(QStringLiteral(R"(
+answer yes
+click TFormPrincipal.SpeedButton1
+click TFormPrincipal.SpBtnHistorico
+windows
+)"));
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        QCOMPARE(run.dialogs().size(), 1);
+        QCOMPARE(run.withKey(QStringLiteral("windows")).last()["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormHistorico")}));
+    }
+
+    // Killed at any moment of "Limpar BD" (a power cut, a forced close), the store holds the survey
+    // whole or nothing of it: never the registration gone and the results kept.
+    void limparBdKilledIsAllOrNothing() {
+        int killed = 0;
+        for (int nth = 1; nth <= 12; ++nth) {
+            test::TempDatabase db;
+            fillSurvey();
+            const auto run =
+                test::replay(QStringLiteral("answer yes\nclick TFormPrincipal.SpeedButton1\n"), {},
+                             test::killAt(QStringLiteral("unlink"), nth,
+                                          QStringLiteral("/Korva2012Municipios.mdb-journal")));
+            killed += run.exitCode == -1;
+            QVERIFY2(run.exitCode == -1 || run.clean(), qPrintable(run.transcript()));
+            int emptied = 0;
+            for (const QString& t : kWorkingTables)
+                emptied += rowsIn(t) == 0;
+            QVERIFY2(emptied == 0 || emptied == kWorkingTables.size(),
+                     qPrintable(QStringLiteral("killed at unlink %1: %2 of %3 tables emptied")
+                                    .arg(nth)
+                                    .arg(emptied)
+                                    .arg(kWorkingTables.size())));
+        }
+        QVERIFY(killed > 0);
+    }
+
+    // Killed while the backup is written, "Limpar BD" leaves no damaged copy under a backup's name
+    // and clears nothing; the next start removes what the copy left, and the next "Limpar BD" keeps a
+    // copy that opens alone with the whole survey.
+    void backupKilledLeavesNoDamagedCopy_data() {
+        QTest::addColumn<int>("nth");
+        for (int nth : {1, 3, 10, 40})
+            QTest::addRow("write %d", nth) << nth;
+    }
+    void backupKilledLeavesNoDamagedCopy() {
+        QFETCH(int, nth);
+        test::TempDatabase db;
+        fillSurvey();
+        const QString clear = QStringLiteral("answer yes\nclick TFormPrincipal.SpeedButton1\n");
+        const auto killed = test::replay(
+            clear, {}, test::killAt(QStringLiteral("write"), nth, QStringLiteral("cópias de segurança")));
+        QCOMPARE(killed.exitCode, -1);
+        for (const QString& t : kWorkingTables)
+            QVERIFY2(rowsIn(t) > 0, qPrintable(t));
+        const QDir copies(db.folder() + QStringLiteral("/cópias de segurança"));
+        QCOMPARE(copies.entryList({QStringLiteral("*.mdb")}, QDir::Files), QStringList());
+
+        const auto started = test::replay(QStringLiteral("windows\n"));
+        QVERIFY2(started.clean(), qPrintable(started.transcript()));
+        QCOMPARE(copies.entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        const auto cleared = test::replay(clear);
+        QVERIFY2(cleared.clean(), qPrintable(cleared.transcript()));
+        const QStringList kept = copies.entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept[0].startsWith(QStringLiteral("Korva2012Municipios ")) &&
+                     kept[0].endsWith(QStringLiteral(".mdb")),
+                 qPrintable(kept[0]));
+        // The copy alone, in a folder of its own.
+        QTemporaryDir alone;
+        QVERIFY(
+            QFile::copy(copies.filePath(kept[0]), alone.filePath(QStringLiteral("Korva2012Municipios.mdb"))));
+        QDir::setCurrent(alone.path());
+        QCOMPARE(test::sqlValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(rowsIn(QStringLiteral("Indices")), 3);
+        QCOMPARE(rowsIn(QStringLiteral("DefinicaoQuart")), 4);
+        QDir::setCurrent(db.folder());
+    }
+
+    // A workbook export or a package save killed while written or before it is renamed leaves no file
+    // under its name, and what it left under its partial name goes at the next write to the same
+    // place (or the next start).
+    void interruptedWritesLeaveNothingBehind_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("nth");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("script");
+        const QString start =
+            QStringLiteral("click TFormPrincipal.SpBtnEntrar\nclick TFormDadosGerais.TabSheetConsolidado\n"
+                           "click TFormDadosGerais.SpBtnCalculoConsolidado\n");
+        const QString workbook =
+            start +
+            QStringLiteral(
+                "click TFormDadosGerais.TabSheet2\nanswer ok\nclick TFormDadosGerais.SpeedButton28\n");
+        const QString package =
+            start + QStringLiteral("click TFormDadosGerais.SpeedButton29\nanswer file %1\n"
+                                   "click TFormORV.SpeedButton1\n");
+        QTest::newRow("workbook while written") << "write" << 2 << "documentos/Campinas-SP.xlsx" << workbook;
+        QTest::newRow("workbook before renamed")
+            << "rename" << 1 << "documentos/Campinas-SP.xlsx" << workbook;
+        QTest::newRow("package while written") << "write" << 1 << "pacote.korva" << package;
+        QTest::newRow("package before renamed") << "rename" << 1 << "pacote.korva" << package;
+    }
+    void interruptedWritesLeaveNothingBehind() {
+        QFETCH(QString, call);
+        QFETCH(int, nth);
+        QFETCH(QString, file);
+        QFETCH(QString, script);
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        test::addStrata({{1, 300}});
+        const QFileInfo target(QDir(db.folder()).filePath(file));
+        const QString run =
+            script.contains(QStringLiteral("%1")) ? script.arg(target.absoluteFilePath()) : script;
+        // Everything in the target's folder but the target, the database and its lock.
+        const auto leftovers = [&target] {
+            QStringList out = target.absoluteDir().entryList(QDir::Files | QDir::Hidden);
+            out.removeAll(target.fileName());
+            out.removeAll(QStringLiteral("Korva2012Municipios.mdb"));
+            out.removeAll(QStringLiteral(".Korva2012Municipios.mdb.em-uso"));
+            return out;
+        };
+        const auto kill = test::killAt(call, nth, target.fileName() + QLatin1Char('.'));
+        QCOMPARE(test::replay(run, {}, kill).exitCode, -1);
+        QVERIFY(!target.exists());
+        QVERIFY(!leftovers().isEmpty());
+        const auto again = test::replay(run);
+        QVERIFY2(again.clean(), qPrintable(again.transcript()));
+        QVERIFY(QFileInfo::exists(target.absoluteFilePath()));
+        QCOMPARE(leftovers(), QStringList());
+
+        QCOMPARE(test::replay(run, {}, kill).exitCode, -1);
+        QVERIFY(!leftovers().isEmpty());
+        const auto started = test::replay(QStringLiteral("windows\n"));
+        QVERIFY2(started.clean(), qPrintable(started.transcript()));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
     void limparBdOnAnEmptyDatabaseEmptiesTheLabel() {
         test::TempDatabase db;
         const auto run =
@@ -495,25 +686,28 @@ windows
         QCOMPARE(rowsIn(QStringLiteral("MunicípiosDoBrasil")), 5570);
     }
 
-    // A table refusing the removal stops the clearing there: the tables before it stay emptied,
-    // the others untouched, and the label keeps its text.
-    void limparBdStopsAtARefusedTable() {
+    // "Limpar BD" is all or nothing: a table refusing the removal leaves every table as it was, on
+    // screen too, and the label keeps its text; the error says why in Portuguese.
+    void limparBdIsAllOrNothing() {
         test::TempDatabase db;
         fillSurvey();
         test::sqlExec(QStringLiteral(
             "CREATE TRIGGER keep BEFORE DELETE ON Consolidado BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
-        const auto run =
-            test::replay(QStringLiteral("answer yes\nanswer ok\nclick TFormPrincipal.SpeedButton1\ndump\n"));
+        const auto run = test::replay(
+            QStringLiteral("click TFormPrincipal.SpBtnEntrar\nanswer yes\nanswer ok\nclick "
+                           "TFormPrincipal.SpeedButton1\ninspect TFormDadosGerais.DBEditEstratoPA\ndump\n"));
         QVERIFY2(run.clean(true), qPrintable(run.transcript()));
         const auto dialogs = run.dialogs();
         QCOMPARE(dialogs.size(), 2);
         QCOMPARE(dialogs[1]["kind"].toString(), QStringLiteral("error"));
-        QVERIFY2(dialogs[1]["text"].toString().contains(QStringLiteral("recusado")),
-                 qPrintable(run.transcript()));
-        const QMap<QString, int> expected{{QStringLiteral("DefinicaoQuart"), 0},
-                                          {QStringLiteral("PlanoAmostral"), 0},
-                                          {QStringLiteral("Cadastro"), 0},
-                                          {QStringLiteral("Necessidades"), 0},
+        QVERIFY2(
+            dialogs[1]["text"].toString().contains(QStringLiteral("O banco de dados recusou a alteração")),
+            qPrintable(run.transcript()));
+        QCOMPARE(dialogs[1]["details"].toString(), QStringLiteral("recusado"));
+        const QMap<QString, int> expected{{QStringLiteral("DefinicaoQuart"), 4},
+                                          {QStringLiteral("PlanoAmostral"), 2},
+                                          {QStringLiteral("Cadastro"), 1},
+                                          {QStringLiteral("Necessidades"), 1},
                                           {QStringLiteral("Consolidado"), 2},
                                           {QStringLiteral("TotaisDoConsolidado"), 1},
                                           {QStringLiteral("Indices"), 3},
@@ -523,6 +717,9 @@ windows
             QVERIFY2(run.table(it.key()).size() == it.value() && rowsIn(it.key()) == it.value(),
                      qPrintable(it.key() + QLatin1Char('\n') + run.transcript()));
         QCOMPARE(run.control(QStringLiteral("TFormPrincipal.Label5")), QStringLiteral("Campinas - SP"));
+        QCOMPARE(run.control(QStringLiteral("TFormDadosGerais.DBTextMunicipio")), QStringLiteral("Campinas"));
+        QCOMPARE(run.inspected(QStringLiteral("TFormDadosGerais.DBEditEstratoPA"))["text"].toString(),
+                 QStringLiteral("1"));
     }
 
     void creditosIsModal() {
@@ -660,6 +857,140 @@ inspect TFormAjuda.Memo1
         for (const QString& w : windows)
             QVERIFY2(QImage(db.folder() + QLatin1Char('/') + w + QStringLiteral(".png")).width() > 100,
                      qPrintable(w));
+    }
+
+    // A second program on a store that one is working says so and ends without touching it; a
+    // program that was killed leaves no lock behind that keeps the next one out.
+    void oneProgramPerStore() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QFile file(db.file());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            store::TDataModule1 working;
+            const auto refused = test::replay(QStringLiteral("dump\n"));
+            QCOMPARE(refused.exitCode, 1);
+            QCOMPARE(refused.lines.size(), 1);
+            const QString text = refused.dialogs().value(0)["text"].toString();
+            QVERIFY2(
+                text.contains(QStringLiteral("já está aberto em outro Korva (neste computador, processo %1)")
+                                  .arg(QCoreApplication::applicationPid())),
+                qPrintable(refused.transcript()));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        file.close();
+
+        const QString saving = QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+type TFormCadastro.DBEditPeriodoExec 02/04 a 20/04
+click TFormCadastro.SpBtnGravarCad
+)");
+        const auto killed =
+            test::replay(saving, {}, test::killAt(QStringLiteral("write"), 1, QStringLiteral("mdb-journal")));
+        QCOMPARE(killed.exitCode, -1);
+        const auto next = test::replay(saving + QStringLiteral("dump\n"));
+        QVERIFY2(next.clean(true), qPrintable(next.transcript()));
+        QCOMPARE(cadastroRow(next)["PeriodoDeExecucao"].toString(), QStringLiteral("02/04 a 20/04"));
+    }
+
+    // A builder killed part-way leaves no database under its name; the next builder in the folder
+    // removes what it left, and so does the next start of the program there.
+    void builderKilledLeavesNothingBehind() {
+        test::TempDatabase db(false);
+        const auto build = [&db](const QProcessEnvironment& env) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(test::mkdbProgram(), {db.folder()});
+            p.waitForFinished(60000);
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QProcessEnvironment killed = QProcessEnvironment::systemEnvironment();
+        killed.insert(test::killAt(QStringLiteral("write"), 30, QStringLiteral("Korva2012Municipios.mdb")));
+        const auto entries = [&db] { return QDir(db.folder()).entryList(QDir::Files | QDir::Hidden); };
+        QCOMPARE(build(killed), -1);
+        QVERIFY(!QFile::exists(db.file()));
+        QVERIFY(!entries().isEmpty());
+        QCOMPARE(build(QProcessEnvironment::systemEnvironment()), 0);
+        QCOMPARE(entries(), QStringList{QStringLiteral("Korva2012Municipios.mdb")});
+
+        QVERIFY(QFile::rename(db.file(), db.file() + QStringLiteral(".guardado")));
+        QCOMPARE(build(killed), -1);
+        QVERIFY(QFile::rename(db.file() + QStringLiteral(".guardado"), db.file()));
+        QVERIFY(entries().size() > 1);
+        const auto started = test::replay(QStringLiteral("windows\n"));
+        QVERIFY2(started.clean(), qPrintable(started.transcript()));
+        QCOMPARE(entries(), QStringList{QStringLiteral("Korva2012Municipios.mdb")});
+    }
+
+    // Every window of the shell opens whole on a 1024 × 768 screen, with room for its title bar and
+    // a taskbar: the main window, the registration, the work window, help, credits, the needs
+    // calculations and the neighbourhood viewer, each opened as a user opens it.
+    void windowsFitASmallScreen() {
+        test::TempDatabase db;
+        test::sqlExec(kCampinas);
+        QFile screens(db.folder() + QStringLiteral("/tela.json"));
+        QVERIFY(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1024, "height": 768,
+                         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        QProcessEnvironment small;
+        small.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                     QStringLiteral("offscreen:configfile=") + screens.fileName());
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormDadosGerais.SpeedButton31
+click TFormDadosGerais.TabSheetNecessidades
+click TFormDadosGerais.SpBtnCalcNec
+click TFormDadosGerais.TabSheetPlanAmostral
+click TFormDadosGerais.TabSheetDefQuart
+click TFormDadosGerais.SpeedButton2
+click TFormPrincipal.Label4
+dump
+)"),
+                                      {}, small);
+        QVERIFY2(run.clean(), qPrintable(run.transcript()));
+        const QJsonObject dump = run.lastDump();
+        QCOMPARE(dump["screen"].toArray(), QJsonArray({0, 0, 1024, 768}));
+        const int titleBar = 30;
+        const int taskbar = 40;
+        for (const char* name : {"TFormPrincipal", "TFormCadastro", "TFormDadosGerais", "TFormAjuda",
+                                 "TCreditos", "TFormCalcNecessidades", "TFormVisualizarBairros"}) {
+            const QJsonObject window = dump["windows"][QLatin1String(name)].toObject();
+            QVERIFY2(window["visible"].toBool(), name);
+            const QJsonArray f = window["frame"].toArray();
+            const QRect frame(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+            QVERIFY2(QRect(0, titleBar, 1024, 768 - titleBar - taskbar).contains(frame),
+                     qPrintable(QStringLiteral("%1: %2, %3, %4 × %5")
+                                    .arg(QLatin1String(name))
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+        }
+    }
+
+    // A damaged store stops the start with a Portuguese sentence; the database's own words come as
+    // the error box's details.
+    void startOnADamagedStore() {
+        test::TempDatabase db(false);
+        QFile file(db.file());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("não é um banco de dados ").repeated(400));
+        file.close();
+        const auto run = test::replay(QStringLiteral("dump\n"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.dialogs().size(), 1);
+        const QJsonObject box = run.dialogs()[0];
+        QCOMPARE(box["text"].toString(),
+                 QStringLiteral(
+                     "O arquivo 'Korva2012Municipios.mdb' está danificado ou não é um banco de dados do "
+                     "Korva; use uma cópia de segurança."));
+        QCOMPARE(box["details"].toString(), QStringLiteral("file is not a database"));
     }
 
     void startWithoutDatabase() {

@@ -34,8 +34,8 @@ public:
     virtual QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) = 0;
     // Folder dialog: the chosen folder, or empty when cancelled.
     virtual QString chooseFolder(const QString& caption, const QString& initialPath) = 0;
-    // The standard error box.
-    virtual void error(const QString& text) = 0;
+    // The standard error box; `details`, when there are any, go into its details part.
+    virtual void error(const QString& text, const QString& details = {}) = 0;
     // The report engine's output dialog for the report `name` titled `title`: printer, preview or
     // PDF file; Kind::Cancel when cancelled.
     virtual ReportDestination reportOutput(const QString& name, const QString& title) = 0;

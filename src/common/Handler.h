@@ -14,7 +14,7 @@ template <class F> bool runHandler(F&& handler) {
         handler();
         return true;
     } catch (const KorvaError& e) {
-        dialogs().error(e.message());
+        dialogs().error(e.message(), e.details());
     } catch (const std::exception& e) {
         dialogs().error(QString::fromUtf8(e.what()));
     }

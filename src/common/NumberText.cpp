@@ -86,14 +86,24 @@ Decimal toDecimal(long double value, int decimals) {
 
 } // namespace
 
+QString excerpt(const QString& typed) {
+    constexpr qsizetype kQuoted = 40;
+    if (typed.size() <= kQuoted)
+        return typed;
+    // A character outside the basic plane is never cut in two.
+    const qsizetype cut = typed.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
+    return typed.left(cut) + QStringLiteral("…");
+}
+
 QString message(Message which, const QString& text, const QString& field) {
     switch (which) {
     case Message::NotANumber:
-        return QStringLiteral("'%1' não é um valor numérico válido").arg(text);
+        return QStringLiteral("'%1' não é um valor numérico válido").arg(excerpt(text));
     case Message::NotAnInteger:
-        return QStringLiteral("'%1' não é um número inteiro válido").arg(text);
+        return QStringLiteral("'%1' não é um número inteiro válido").arg(excerpt(text));
     case Message::NotANumberForField:
-        return QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'").arg(text, field);
+        return QStringLiteral("'%1' não é um valor numérico válido para o campo '%2'")
+            .arg(excerpt(text), field);
     case Message::DivisionByZero:
         return QStringLiteral("Divisão por zero");
     case Message::InvalidOperation:

@@ -26,8 +26,13 @@ QString format(const char* fmt, long double value);
 // General form: shortest text of up to 15 significant digits (2.5 -> "2,5", 3.0 -> "3").
 QString general(long double value);
 
+// What a message quotes of a text the user typed: the text itself, or its first 40 characters
+// followed by "…" when it is longer. Every message that quotes typed text quotes it through here.
+QString excerpt(const QString& typed);
+
 // The runtime's conversion and arithmetic messages, one Portuguese text each, quoting the offending
-// text where there is one. Every message of that kind the user sees comes from this table.
+// text where there is one (see excerpt()). Every message of that kind the user sees comes from this
+// table.
 enum class Message {
     NotANumber,         // "'abc' não é um valor numérico válido"
     NotAnInteger,       // "'2,5' não é um número inteiro válido"

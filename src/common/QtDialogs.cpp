@@ -190,8 +190,12 @@ QString QtDialogs::chooseFolder(const QString& caption, const QString& initialPa
     return QFileDialog::getExistingDirectory(parentWindow(), caption, initialPath);
 }
 
-void QtDialogs::error(const QString& text) {
-    QMessageBox::critical(parentWindow(), ScriptedDialogs::errorCaption(), text);
+void QtDialogs::error(const QString& text, const QString& details) {
+    QMessageBox box(QMessageBox::Critical, ScriptedDialogs::errorCaption(), text, QMessageBox::Ok,
+                    parentWindow());
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
 }
 
 ReportDestination QtDialogs::reportOutput(const QString& name, const QString& title) {

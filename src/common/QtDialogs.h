@@ -14,7 +14,7 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     QString chooseFolder(const QString& caption, const QString& initialPath) override;
-    void error(const QString& text) override;
+    void error(const QString& text, const QString& details = {}) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 };
 

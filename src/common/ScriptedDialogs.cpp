@@ -86,8 +86,8 @@ QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& ini
     return answer.mid(5);
 }
 
-void ScriptedDialogs::error(const QString& text) {
-    take({QStringLiteral("error"), errorCaption(), text}, {QStringLiteral("ok")});
+void ScriptedDialogs::error(const QString& text, const QString& details) {
+    take({QStringLiteral("error"), errorCaption(), text, details}, {QStringLiteral("ok")});
 }
 
 ReportDestination ScriptedDialogs::reportOutput(const QString& name, const QString& title) {

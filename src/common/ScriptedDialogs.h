@@ -16,6 +16,7 @@ public:
         QString kind; // information, question, confirmation, error, input, save, folder, output
         QString caption;
         QString text;
+        QString details = {}; // the error box's details part
     };
     // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview". The save and
     // the folder dialogs take "file <PATH>" or "cancel". At the report
@@ -36,7 +37,7 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     QString chooseFolder(const QString& caption, const QString& initialPath) override;
-    void error(const QString& text) override;
+    void error(const QString& text, const QString& details = {}) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 
     static QString outputCaption();

@@ -5,6 +5,7 @@
 #include "common/Controls.h"
 #include "common/DbControls.h"
 #include "common/Dialogs.h"
+#include "common/FileWriting.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "results/Calculation.h"
@@ -18,8 +19,8 @@
 #include "store/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
-#include <QSaveFile>
 
 namespace korva {
 
@@ -302,18 +303,19 @@ void TFormORV::SpeedButton1Click() {
         return;
 
     // Written beside the target and put in its place only when complete: a failed write leaves an
-    // older package as it was.
-    QSaveFile file(path);
-    const auto fail = [&] {
-        throw KorvaError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // older package as it was, and nothing half-written behind.
+    const auto failure = [&path](const QString& reason) {
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+            .arg(QDir::toNativeSeparators(path), reason);
     };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    if (file.write(bytes) != bytes.size())
-        fail();
-    if (!file.commit())
-        fail();
+    replaceWhenComplete(
+        path,
+        [&](const QString& partial) {
+            QFile file(partial);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw KorvaError(failure(file.errorString()));
+        },
+        failure);
 }
 
 void TFormORV::SpeedButton2Click() {

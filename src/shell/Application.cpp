@@ -6,20 +6,26 @@
 #include "TFormDadosGerais.h"
 #include "TFormPrincipal.h"
 #include "common/Controls.h"
+#include "common/FileWriting.h"
 #include "history/TFormHistorico.h"
 #include "needs/TFormCalcNecessidades.h"
 #include "output/TFormORV.h"
+#include "output/report/ReportEngine.h"
 #include "panorama/TFormPanorama.h"
 #include "results/TFormEstatistica.h"
 #include "results/TFormGraficos.h"
 #include "sampling/TFormVisualizarBairros.h"
 #include "store/DataModule.h"
+#include "store/Schema.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTranslator>
 
 static void initPictures() {
@@ -31,11 +37,26 @@ namespace korva {
 namespace {
 Forms theForms;
 
+// Centred on the screen's free area with room for the title bar and borders the window system adds
+// (not known before the window is first shown); a window taller or wider than the area keeps its
+// title bar on the screen, where it can be taken and moved.
 void centre(QWidget* w) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame(4, 30, 4, 4);
+    QRect outer = QRect(QPoint(), w->size()).marginsAdded(frame);
+    outer.moveCenter(area.center());
+    if (outer.right() > area.right())
+        outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom())
+        outer.moveBottom(area.bottom());
+    if (outer.left() < area.left())
+        outer.moveLeft(area.left());
+    if (outer.top() < area.top())
+        outer.moveTop(area.top());
+    w->move(outer.topLeft()); // a window's position is that of its frame
 }
 } // namespace
 
@@ -94,12 +115,28 @@ Application::Application() {
         destroy();
         throw;
     }
+    removeAbandonedFiles();
     // Every window belongs to the main window: one entry on the taskbar, the others above it.
     for (QWidget* w : windows()) {
         if (w != f.FormPrincipal)
             w->setParent(f.FormPrincipal, w->windowFlags() | Qt::Window);
         centre(w);
     }
+}
+
+// Files that a write interrupted by a kill or a power cut left under their partial names, where the
+// program writes: beside the database (a new database), its backups and the documents folder
+// (workbooks, reports, documents). Those another program is still writing stay.
+void Application::removeAbandonedFiles() {
+    const QDir store = QFileInfo(dm().ADOConnection1->fileName()).absoluteDir();
+    removeAbandonedPartials(store.absolutePath());
+    removeAbandonedPartials(store.absolutePath(), QString::fromLatin1(store::kDatabaseFileName));
+    removeAbandonedPartials(store.filePath(QStringLiteral("cópias de segurança")));
+    QString documents = report::ReportEngine::fallbackFolder();
+    if (documents.isEmpty())
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        removeAbandonedPartials(documents);
 }
 
 Application::~Application() {

@@ -26,6 +26,7 @@ public:
 
 private:
     void destroy();
+    void removeAbandonedFiles();
 };
 
 } // namespace korva

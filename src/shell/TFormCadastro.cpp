@@ -8,11 +8,13 @@
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "store/DataModule.h"
+#include "store/StoreError.h"
 #include "store/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QCloseEvent>
 #include <QShowEvent>
 
 namespace korva {
@@ -159,17 +161,12 @@ void TFormCadastro::SpBtnSairCadClick() {
 bool TFormCadastro::storeRegistration() {
     store::TDataModule1& d = dm();
     store::Cursor* cadastro = d.ADOTableCadastro;
-    cadastro->updateRecord();
-    QStringList missing;
-    if (cadastro->asText("UF").trimmed().isEmpty())
-        missing << QStringLiteral("a UF");
-    if (cadastro->asText("Municipio").trimmed().isEmpty())
-        missing << QStringLiteral("o município");
-    else if (cadastro->isNull("CodigoMunicipio"))
-        missing << QStringLiteral("o código do município");
-    if (!missing.isEmpty()) {
-        dialogs().information(QStringLiteral("O cadastro não foi gravado: escolha %1.")
-                                  .arg(missing.join(QStringLiteral(" e "))));
+    if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
+        QString text = QStringLiteral("O cadastro não foi gravado: escolha %1.")
+                           .arg(missing.join(QStringLiteral(" e ")));
+        if (cadastro->rowCount() > 0)
+            text += QStringLiteral(" Para manter o cadastro anterior, feche esta janela sem gravar.");
+        dialogs().information(text);
         return false;
     }
     const long long code = cadastro->asInteger("CodigoMunicipio");
@@ -181,10 +178,40 @@ bool TFormCadastro::storeRegistration() {
     move.addBindValue(code);
     move.addBindValue(code);
     if (!move.exec())
-        throw KorvaError(store::Connection::reason(move.lastError()));
+        throw store::storeError(move.lastError());
     cadastro->post();
     transaction.commit();
     return true;
+}
+
+// What the pending registration lacks of what identifies the municipality (texts typed or set
+// into the boxes included).
+QStringList TFormCadastro::missingChoices() {
+    store::Cursor* cadastro = dm().ADOTableCadastro;
+    cadastro->updateRecord();
+    QStringList missing;
+    if (cadastro->asText("UF").trimmed().isEmpty())
+        missing << QStringLiteral("a UF");
+    if (cadastro->asText("Municipio").trimmed().isEmpty())
+        missing << QStringLiteral("o município");
+    else if (cadastro->isNull("CodigoMunicipio"))
+        missing << QStringLiteral("o código do município");
+    return missing;
+}
+
+// Closing the window keeps a pending registration pending, unless it could never be stored (no
+// state or municipality chosen, as after "Limpar"): that one is abandoned, so the stored
+// registration is back on every window (the work window's header, its strata) and nothing
+// half-cleared is left behind.
+void TFormCadastro::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!isBuilt())
+        return;
+    runHandler([this] {
+        store::Cursor* cadastro = dm().ADOTableCadastro;
+        if (cadastro->isEditing() && !missingChoices().isEmpty())
+            cadastro->cancel();
+    });
 }
 
 void TFormCadastro::SpBtnLimparClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Controls.h"
+#include <QStringList>
 #include <QWidget>
 
 namespace korva {
@@ -36,9 +37,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool storeRegistration();
+    QStringList missingChoices();
 
 protected:
     void build() override;

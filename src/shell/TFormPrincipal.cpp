@@ -6,6 +6,7 @@
 #include "TFormDadosGerais.h"
 #include "common/Controls.h"
 #include "common/Dialogs.h"
+#include "common/FileWriting.h"
 #include "common/Handler.h"
 #include "common/KorvaError.h"
 #include "history/HistoryStore.h"
@@ -13,6 +14,7 @@
 #include "needs/NecessidadesPage.h"
 #include "panorama/TFormPanorama.h"
 #include "store/DataModule.h"
+#include "store/Transaction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,7 +28,9 @@ namespace korva {
 
 namespace {
 
-// A copy of the database in "cópias de segurança" beside it, named with the date and time.
+// A copy of the database in "cópias de segurança" beside it, named with the date and time. It is
+// written under a partial name and appears under its own only when complete: a copy interrupted
+// by a kill or a power cut is never taken for a backup, and is removed later.
 void backUp(store::Connection& connection) {
     const QFileInfo file(connection.fileName());
     QDir folder(file.absolutePath());
@@ -35,18 +39,30 @@ void backUp(store::Connection& connection) {
         throw KorvaError(QStringLiteral("Não foi possível criar a pasta \"%1\"; nada foi apagado.")
                              .arg(QDir::toNativeSeparators(folder.filePath(name))));
     folder.cd(name);
+    removeAbandonedPartials(folder.absolutePath());
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH'h'mm'm'ss's'"));
-    QString copy = folder.filePath(QStringLiteral("%1 %2.mdb").arg(file.completeBaseName(), stamp));
-    for (int n = 2; QFileInfo::exists(copy); ++n)
-        copy = folder.filePath(QStringLiteral("%1 %2 (%3).mdb").arg(file.completeBaseName(), stamp).arg(n));
+    const auto copyName = [&](int n) {
+        return folder.filePath(
+            n == 1 ? QStringLiteral("%1 %2.mdb").arg(file.completeBaseName(), stamp)
+                   : QStringLiteral("%1 %2 (%3).mdb").arg(file.completeBaseName(), stamp).arg(n));
+    };
+    const auto failure = [](const QString& reason) {
+        return QStringLiteral("Não foi possível guardar a cópia do banco de dados: %1; nada foi apagado.")
+            .arg(reason);
+    };
+    PartialFile copy(copyName(1), failure);
     try {
-        connection.copyTo(copy);
+        connection.copyTo(copy.path());
     } catch (const KorvaError& e) {
-        QFile::remove(copy);
         throw KorvaError(
-            QStringLiteral("Não foi possível guardar a cópia do banco de dados (%1); nada foi apagado.")
-                .arg(e.message()));
+            QStringLiteral("Não foi possível guardar a cópia do banco de dados; nada foi apagado. ") +
+                e.message(),
+            e.details());
     }
+    // Another copy of the same second keeps its name.
+    int n = 1;
+    while (!copy.putInPlace(false, copyName(n)))
+        ++n;
 }
 
 // Planning typed on the needs tab and not yet saved is stored when the program ends; a failure is
@@ -112,7 +128,11 @@ void TFormPrincipal::build() {
     SpBtnPanorama = new SpeedButton(this, QStringLiteral("SpBtnPanorama"), QStringLiteral("Panorama"),
                                     QStringLiteral("panorama"));
     SpBtnPanorama->setGeometry(568, 318, 105, 56);
-    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar, SpBtnPanorama}) {
+    // The survey history, reachable without a registered municipality (after "Limpar BD" too).
+    SpBtnHistorico = new SpeedButton(this, QStringLiteral("SpBtnHistorico"), QStringLiteral("Histórico"),
+                                     QStringLiteral("historico"));
+    SpBtnHistorico->setGeometry(10, 128, 105, 57);
+    for (SpeedButton* b : {SpBtnEntrar, SpeedButton1, SpBtnEncerrar, SpBtnPanorama, SpBtnHistorico}) {
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
@@ -139,6 +159,8 @@ void TFormPrincipal::build() {
     connect(Label4, &LinkLabel::clicked, this, [this] { runHandler([this] { Label4Click(); }); });
     connect(SpBtnPanorama, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpBtnPanoramaClick(); }); });
+    connect(SpBtnHistorico, &QAbstractButton::clicked, this,
+            [this] { runHandler([this] { SpBtnHistoricoClick(); }); });
 }
 
 void TFormPrincipal::showEvent(QShowEvent* event) {
@@ -226,7 +248,8 @@ void TFormPrincipal::SpeedButton1Click() {
     }
     backUp(*d.ADOConnection1);
     // Details before their masters. Each table is emptied whole, including rows its cursor
-    // does not show (other strata's blocks, index rows outside a risk filter).
+    // does not show (other strata's blocks, index rows outside a risk filter). All of them or none:
+    // a failure (or a kill) part-way leaves every table as it was.
     const std::pair<store::Cursor*, const char*> tables[] = {
         {d.ADOTableDefQuart, "DefinicaoQuart"},
         {d.ADOTablePlanoAmostral, "PlanoAmostral"},
@@ -237,17 +260,20 @@ void TFormPrincipal::SpeedButton1Click() {
         {d.ADOQueryIndices, "Indices"},
         {d.ADOQueryPercCriadouros, "PercentuaisCriadouros"},
         {d.ADOQueryORV, "ORV"}};
-    for (const auto& [cursor, table] : tables) {
-        cursor->close();
-        try {
+    {
+        store::Transaction transaction(*d.ADOConnection1,
+                                       {d.ADOTableCadastro, d.ADOTableNecessidades, d.ADOTableConsolidado,
+                                        d.ADOTableTotalConsolidado, d.ADOQueryIndices,
+                                        d.ADOQueryPercCriadouros, d.ADOQueryORV});
+        for (const auto& [cursor, table] : tables) {
+            cursor->close();
             d.ADOConnection1->exec(
                 QStringLiteral("DELETE FROM %1").arg(store::quoted(QString::fromUtf8(table))));
-        } catch (...) {
-            cursor->open();
-            throw;
         }
-        cursor->open();
+        transaction.commit();
     }
+    for (const auto& [cursor, table] : tables)
+        cursor->open();
     Label5->setText(QString());
 }
 
@@ -262,6 +288,10 @@ void TFormPrincipal::Label4Click() {
 
 void TFormPrincipal::SpBtnPanoramaClick() {
     look::showWindow(forms().FormPanorama);
+}
+
+void TFormPrincipal::SpBtnHistoricoClick() {
+    look::showWindow(forms().FormHistorico);
 }
 
 } // namespace korva

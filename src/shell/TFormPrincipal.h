@@ -12,7 +12,8 @@ class SpeedButton;
 class LinkLabel;
 
 // The main window: names the product, shows the registered municipality and offers "Entrar",
-// "Limpar BD", "Encerrar" and "Créditos". Closing it ends the program.
+// "Limpar BD", "Encerrar" and "Créditos", and opens the state overview and the survey history.
+// Closing it ends the program.
 class TFormPrincipal : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     SpeedButton* SpeedButton1;
     SpeedButton* SpBtnEncerrar;
     SpeedButton* SpBtnPanorama;
+    SpeedButton* SpBtnHistorico;
 
     void FormShow();
     void SpBtnEntrarClick();
@@ -31,6 +33,7 @@ public:
     void SpBtnEncerrarClick();
     void Label4Click();
     void SpBtnPanoramaClick();
+    void SpBtnHistoricoClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return app.exec();
     } catch (const korva::KorvaError& e) {
         // No database: the program does not start.
-        dialogs.error(e.message());
+        dialogs.error(e.message(), e.details());
         return 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "StoreError.h"
 #include "common/KorvaError.h"
 
 #include <QDir>
@@ -19,15 +20,17 @@ int nextConnectionId = 0;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
 
-int primaryCode(const QSqlError& e) {
-    bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : -1;
-}
-
 bool meansDamaged(const QSqlError& e) {
     const int code = primaryCode(e);
     return code == kSqliteCorrupt || code == kSqliteNotADatabase;
+}
+
+KorvaError damagedFile(const QString& name, const QString& why) {
+    return KorvaError(
+        QStringLiteral("O arquivo '%1' está danificado ou não é um banco de dados do Korva; use "
+                       "uma cópia de segurança.")
+            .arg(name),
+        why);
 }
 
 } // namespace
@@ -40,10 +43,7 @@ Connection::~Connection() {
 }
 
 QString Connection::reason(const QSqlError& error) {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    return text;
+    return layerReason(error);
 }
 
 void Connection::open(const QString& fileName) {
@@ -62,13 +62,10 @@ void Connection::open(const QString& fileName) {
                 .arg(name, folder));
     fileName_ = info.absoluteFilePath();
 
-    auto failure = [&](const QString& why) {
-        return KorvaError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(name, why));
-    };
-    auto damaged = [&](const QString& why) {
-        return KorvaError(QStringLiteral("O arquivo '%1' está danificado ou não é um banco de dados do Korva "
-                                         "(use uma cópia de segurança): %2")
-                              .arg(name, why));
+    auto failure = [&](const QSqlError& error) {
+        return storeError(
+            error,
+            QStringLiteral("Não foi possível abrir o banco de dados '%1' na pasta '%2'.").arg(name, folder));
     };
 
     auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -77,10 +74,10 @@ void Connection::open(const QString& fileName) {
     db.setDatabaseName(QUrl::fromLocalFile(fileName_).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
     if (!db.open()) {
-        const QString why = reason(db.lastError());
+        const QSqlError error = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw failure(why);
+        throw failure(error);
     }
     try {
         // Each statement is finished before the next: a statement still open would keep a read
@@ -100,7 +97,7 @@ void Connection::open(const QString& fileName) {
         };
         auto opening = [&](const QString& sql) {
             if (!run(sql))
-                throw meansDamaged(error) ? damaged(reason(error)) : failure(reason(error));
+                throw meansDamaged(error) ? damagedFile(name, reason(error)) : failure(error);
         };
         opening(QStringLiteral("PRAGMA journal_mode=DELETE"));
         opening(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -111,8 +108,9 @@ void Connection::open(const QString& fileName) {
         const QSqlError probeError = error;
         run(QStringLiteral("ROLLBACK"));
         if (!writable)
-            throw KorvaError(QStringLiteral("O banco de dados '%1' não pode ser gravado na pasta '%2': %3")
-                                 .arg(name, folder, reason(probeError)));
+            throw storeError(probeError,
+                             QStringLiteral("O banco de dados '%1' não pode ser gravado na pasta '%2'.")
+                                 .arg(name, folder));
     } catch (...) {
         db = QSqlDatabase();
         close();
@@ -161,15 +159,13 @@ std::optional<QString> Connection::damage() {
         return check_->error;
     if (check_->error.isEmpty() && check_->rows != QStringList{QStringLiteral("ok")})
         return check_->rows.isEmpty() ? QStringLiteral("a verificação de integridade não respondeu")
-                                      : check_->rows.join(QStringLiteral("; "));
+                                      : check_->rows.join(QLatin1Char('\n'));
     return std::nullopt;
 }
 
 void Connection::confirmIntact() {
     if (const auto why = damage())
-        throw KorvaError(QStringLiteral("O arquivo '%1' está danificado ou não é um banco de dados do Korva "
-                                        "(use uma cópia de segurança): %2")
-                             .arg(QFileInfo(fileName_).fileName(), *why));
+        throw damagedFile(QFileInfo(fileName_).fileName(), *why);
 }
 
 void Connection::close() {
@@ -196,16 +192,16 @@ QSqlDatabase Connection::database() const {
 void Connection::exec(const QString& sql) {
     QSqlQuery q(database());
     if (!q.exec(sql))
-        throw KorvaError(reason(q.lastError()));
+        throw storeError(q.lastError());
 }
 
 void Connection::copyTo(const QString& path) {
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-        throw KorvaError(reason(q.lastError()));
+        throw storeError(q.lastError());
     q.addBindValue(path);
     if (!q.exec())
-        throw KorvaError(reason(q.lastError()));
+        throw storeError(q.lastError());
 }
 
 void Connection::begin() {

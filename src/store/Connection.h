@@ -21,17 +21,18 @@ public:
     // Opens the file in the rollback-journal mode with synchronous=FULL, so the file alone holds
     // every stored row and survives a crash or a power cut. Any valid SQLite file opens, whatever
     // journal mode it was left in. Throws KorvaError: a file that is not a database or fails the
-    // integrity check is called damaged, with the reason; any other failure (locked, read-only
-    // folder, full disk) gives the database layer's own reason.
+    // integrity check is called damaged; any other failure (in use, read-only folder, full disk)
+    // says what happened and what to do. The database layer's own words go into the details.
     void open(const QString& fileName);
     void close();
     bool isOpen() const;
-    // Waits for the integrity check that open() started and throws KorvaError, saying why, when
-    // the file is damaged. damage() gives the reason, or nothing for an intact file.
+    // Waits for the integrity check that open() started and throws KorvaError when the file is
+    // damaged, with the check's report as details. damage() gives that report, or nothing for an
+    // intact file.
     void confirmIntact();
     std::optional<QString> damage();
     QSqlDatabase database() const;
-    // Runs one statement that returns no rows; throws on failure.
+    // Runs one statement that returns no rows; throws on failure (see storeError()).
     void exec(const QString& sql);
     // The database file, with its folder.
     QString fileName() const { return fileName_; }

@@ -1,6 +1,7 @@
 #include "Cursor.h"
 
 #include "Connection.h"
+#include "StoreError.h"
 #include "common/KorvaError.h"
 #include "common/NumberText.h"
 
@@ -137,11 +138,7 @@ void Cursor::requireWritable() const {
 }
 
 void Cursor::databaseError(const QSqlQuery& query) const {
-    const QSqlError e = query.lastError();
-    QString text = e.databaseText();
-    if (text.isEmpty())
-        text = e.text();
-    throw KorvaError(text);
+    throw storeError(query.lastError());
 }
 
 QSqlQuery& Cursor::prepared(const QString& key, const QString& sql) {
@@ -669,10 +666,7 @@ void checkLength(const ColumnDef& c, const QString& text) {
         throw KorvaError(
             QStringLiteral("O texto '%1' tem %2 caracteres, mais do que os %3 aceitos pelo campo '%4'; "
                            "nada foi gravado.")
-                .arg(text)
-                .arg(text.size())
-                .arg(c.size)
-                .arg(c.name));
+                .arg(num::excerpt(text), QString::number(text.size()), QString::number(c.size), c.name));
 }
 
 } // namespace

@@ -2,14 +2,20 @@
 
 #include "common/KorvaError.h"
 
+#include <QFileInfo>
+
 namespace korva::store {
 
 TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(parent) {
     setObjectName(QStringLiteral("DataModule1"));
     ADOConnection1 = new Connection(this);
     ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
+    const QString file = QString::fromLatin1(kDatabaseFileName);
+    // One program works one store: a second one says where the store is open and leaves it alone.
+    if (QFileInfo(file).isFile())
+        lock_ = std::make_unique<StoreLock>(file);
     try {
-        ADOConnection1->open(QString::fromLatin1(kDatabaseFileName));
+        ADOConnection1->open(file);
         try {
             verifySchema(*ADOConnection1);
             // A store made before the survey history existed gets its tables, once its integrity
@@ -78,6 +84,7 @@ void TDataModule1::createCursors() {
 
 TDataModule1::~TDataModule1() {
     dropCursors();
+    lock_.reset();
 }
 
 void TDataModule1::dropCursors() {

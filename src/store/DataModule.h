@@ -3,9 +3,11 @@
 #include "Connection.h"
 #include "Cursor.h"
 #include "DataSource.h"
+#include "StoreLock.h"
 
 #include <QList>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 namespace korva::store {
@@ -15,10 +17,10 @@ namespace korva::store {
 class TDataModule1 : public QObject {
     Q_OBJECT
 public:
-    // Opens Korva2012Municipios.mdb in the current folder; throws KorvaError with the database
-    // layer's message when the file or one of its tables cannot be opened, or when the file is
-    // damaged. With `laterIntegrity` the integrity check goes on beside the caller's work and
-    // ADOConnection1->confirmIntact() gives its verdict.
+    // Opens Korva2012Municipios.mdb in the current folder, holding its lock (see StoreLock) for its
+    // lifetime; throws KorvaError when another program works the store, when the file or one of its
+    // tables cannot be opened, or when the file is damaged. With `laterIntegrity` the integrity check goes on
+    // beside the caller's work and ADOConnection1->confirmIntact() gives its verdict.
     explicit TDataModule1(QObject* parent = nullptr, bool laterIntegrity = false);
     ~TDataModule1() override;
 
@@ -68,6 +70,7 @@ private:
     Cursor* makeQuery(const QString& name, const QString& sql, DataSource*& source,
                       const QString& sourceName);
     QList<Cursor*> cursors_;
+    std::unique_ptr<StoreLock> lock_;
 };
 
 } // namespace korva::store

@@ -1,13 +1,13 @@
 #include "DatabaseBuilder.h"
 
 #include "Schema.h"
+#include "StoreError.h"
+#include "common/FileWriting.h"
 #include "common/KorvaError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,7 +40,7 @@ QList<QStringList> readList(const QString& resource) {
 
 void run(QSqlQuery& q, const QString& sql) {
     if (!q.exec(sql))
-        throw KorvaError(q.lastError().text());
+        throw storeError(q.lastError());
 }
 
 void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows, int columns) {
@@ -50,7 +50,7 @@ void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows
     QSqlQuery q(db);
     if (!q.prepare(
             QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoted(table), marks.join(QLatin1Char(',')))))
-        throw KorvaError(q.lastError().text());
+        throw storeError(q.lastError());
     for (const auto& row : rows) {
         if (row.size() != columns)
             throw KorvaError(
@@ -58,7 +58,7 @@ void fill(QSqlDatabase& db, const QString& table, const QList<QStringList>& rows
         for (int i = 0; i < columns; ++i)
             q.bindValue(i, row[i]);
         if (!q.exec())
-            throw KorvaError(q.lastError().text());
+            throw storeError(q.lastError());
     }
 }
 
@@ -68,11 +68,11 @@ void build(const QString& path, BuildSummary& summary) {
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         QSqlQuery q(db);
         run(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         if (!db.transaction())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         for (const QList<TableDef>* list : {&tables(), &historyTables()})
             for (const auto& t : *list)
                 run(q, createTableSql(t));
@@ -88,7 +88,7 @@ void build(const QString& path, BuildSummary& summary) {
         fill(db, QStringLiteral("EstadosDoBrasil"), states, 3);
         fill(db, QStringLiteral("MunicípiosDoBrasil"), municipalities, 3);
         if (!db.commit())
-            throw KorvaError(db.lastError().text());
+            throw storeError(db.lastError());
         q.finish();
         db.close();
         summary.states = static_cast<int>(states.size());
@@ -110,24 +110,23 @@ BuildSummary createDatabase(const QString& folder) {
         throw KorvaError(QStringLiteral("O arquivo '%1' já existe; nada foi alterado.")
                              .arg(QDir::toNativeSeparators(summary.path)));
     // Built under a name of this run's own and then renamed, which never replaces an existing
-    // file: of several runs at once on one folder, exactly one puts its file in place.
-    const QString temp =
-        summary.path + QStringLiteral(".novo-%1-%2")
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // file: of several runs at once on one folder, exactly one puts its file in place. What an
+    // earlier run that was killed left there goes first.
+    removeAbandonedPartials(dir.absolutePath(), QString::fromLatin1(kDatabaseFileName));
+    const auto failure = [&summary](const QString& reason) {
+        return QStringLiteral("Não foi possível criar o arquivo '%1': %2.")
+            .arg(QDir::toNativeSeparators(summary.path), reason);
+    };
+    PartialFile partial(summary.path, failure);
     try {
-        build(temp, summary);
+        build(partial.path(), summary);
     } catch (...) {
         QSqlDatabase::removeDatabase(QStringLiteral("korva-builder"));
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
         throw;
     }
-    if (!QFile::rename(temp, summary.path)) {
-        QFile::remove(temp);
+    if (!partial.putInPlace(false))
         throw KorvaError(QStringLiteral("O arquivo '%1' já existe; nada foi alterado.")
                              .arg(QDir::toNativeSeparators(summary.path)));
-    }
     return summary;
 }
 

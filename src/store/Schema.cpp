@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "Connection.h"
+#include "StoreError.h"
 #include "common/KorvaError.h"
 
 #include <QHash>
@@ -147,7 +148,7 @@ QHash<QString, QSet<QString>> presentColumns(Connection& connection) {
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT lower(m.name), lower(p.name) FROM sqlite_schema AS m, "
                                "pragma_table_info(m.name) AS p WHERE m.type = 'table'")))
-        throw KorvaError(Connection::reason(q.lastError()));
+        throw storeError(q.lastError());
     while (q.next())
         present[q.value(0).toString()].insert(q.value(1).toString());
     return present;
@@ -270,8 +271,9 @@ bool addHistoryTables(Connection& connection, const std::function<void()>& befor
             connection.rollback();
             throw KorvaError(
                 QStringLiteral("Não foi possível acrescentar o histórico de levantamentos ao banco de dados "
-                               "'%1': %2")
-                    .arg(QString::fromLatin1(kDatabaseFileName), e.message()));
+                               "'%1'. %2")
+                    .arg(QString::fromLatin1(kDatabaseFileName), e.message()),
+                e.details());
         }
         present = presentColumns(connection);
     }

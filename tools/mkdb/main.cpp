@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const korva::KorvaError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        if (!e.details().isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Detalhes: ") + e.details()));
         return 1;
     }
 }

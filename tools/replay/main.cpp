@@ -19,23 +19,24 @@
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
 //   windows                    print the visible windows and the modal one, if any
 //   screenshot W FILE.png      save the window's image as it is drawn now
+// Every dialog shown is printed as {"dialog": {"kind": ..., "caption": ..., "text": ...}}; an error box
+// with a details part (the database's own words for a store fault) adds "details": ....
 // A control inside a composite one is named W.C.SUB (a navigator's nbFirst, nbPrior, nbNext, nbLast).
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened. The spreadsheet export saves its workbook in the same
 // folder; a file the program would open with the desktop's viewer is reported as {"opened": PATH}.
-// `dump` also prints every chart: {"charts": {"TFormGraficos.DBChart1": {"title": ..., "axes":
-// [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories": [...],
-// "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours
-// joined by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series
-// gives its name, title, colour, labels and points, a shaded band its name, title, colour and
-// "band": [low, high].
-// Printing the chart window writes a PDF into FOLDER/documentos, as when no printer is configured.
-// Reports: their output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída",
-// "text": "Report1"}} and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing
-// is drawn; the pages are reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the
-// driver never prints on paper, so the PDF goes to FOLDER/documentos as when no printer is
-// configured, and an information box says where) or `cancel` (nothing is printed). Every PDF written is
-// reported as
+// `dump` also gives each window's frame on the screen, "frame": [left, top, width, height], and the
+// screen's available area, "screen": [...]. It also prints every chart: {"charts": {"TFormGraficos.DBChart1":
+// {"title": ..., "axes": [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories":
+// [...], "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours joined
+// by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series gives its name,
+// title, colour, labels and points, a shaded band its name, title, colour and "band": [low, high]. Printing
+// the chart window writes a PDF into FOLDER/documentos, as when no printer is configured. Reports: their
+// output dialog is shown as {"dialog": {"kind": "output", "caption": "Opções de saída", "text": "Report1"}}
+// and answered with `file PATH.pdf` (the PDF is written there), `preview` (nothing is drawn; the pages are
+// reported as {"preview": "Report1", "pages": N}), `ok` (the printer: the driver never prints on paper, so
+// the PDF goes to FOLDER/documentos as when no printer is configured, and an information box says where) or
+// `cancel` (nothing is printed). Every PDF written is reported as
 // {"report": "Report1", "file": PATH, "pages": N}.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
@@ -70,6 +71,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -104,14 +106,15 @@ void emitLine(const QString& json) {
     std::_Exit(code);
 }
 
+// An error box's details part, when it has one, comes as "details".
 QString dialogJson(const ScriptedDialogs::Shown& shown) {
-    return JsonObject()
-        .add(QStringLiteral("dialog"), JsonObject()
-                                           .addText(QStringLiteral("kind"), shown.kind)
-                                           .addText(QStringLiteral("caption"), shown.caption)
-                                           .addText(QStringLiteral("text"), shown.text)
-                                           .str())
-        .str();
+    JsonObject dialog;
+    dialog.addText(QStringLiteral("kind"), shown.kind)
+        .addText(QStringLiteral("caption"), shown.caption)
+        .addText(QStringLiteral("text"), shown.text);
+    if (!shown.details.isEmpty())
+        dialog.addText(QStringLiteral("details"), shown.details);
+    return JsonObject().add(QStringLiteral("dialog"), dialog.str()).str();
 }
 
 // The text a control shows.
@@ -133,6 +136,12 @@ QString controlText(QWidget* w) {
     if (w->isWindow())
         return w->windowTitle();
     return {};
+}
+
+// A rectangle as [left, top, width, height].
+QString rectJson(const QRect& r) {
+    return jsonArray({QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+                      QString::number(r.height())});
 }
 
 // The background of a panel that paints its own (a label filled with a colour), as #rrggbb.
@@ -635,6 +644,7 @@ private:
             windows.add(w->objectName(), JsonObject()
                                              .addText(QStringLiteral("caption"), w->windowTitle())
                                              .add(QStringLiteral("visible"), jsonValue(w->isVisible()))
+                                             .add(QStringLiteral("frame"), rectJson(w->frameGeometry()))
                                              .str());
             for (QWidget* c : w->findChildren<QWidget*>()) {
                 if (isInternal(c) || c->window() != w)
@@ -646,14 +656,18 @@ private:
                     charts.add(w->objectName() + QLatin1Char('.') + c->objectName(), chartJson(chart));
             }
         }
+        const QScreen* screen = QGuiApplication::primaryScreen();
         emitLine(JsonObject()
-                     .add(QStringLiteral("dump"), JsonObject()
-                                                      .add(QStringLiteral("tables"), tables.str())
-                                                      .add(QStringLiteral("controls"), controls.str())
-                                                      .add(QStringLiteral("colours"), colours.str())
-                                                      .add(QStringLiteral("windows"), windows.str())
-                                                      .add(QStringLiteral("charts"), charts.str())
-                                                      .str())
+                     .add(QStringLiteral("dump"),
+                          JsonObject()
+                              .add(QStringLiteral("screen"),
+                                   rectJson(screen ? screen->availableGeometry() : QRect()))
+                              .add(QStringLiteral("tables"), tables.str())
+                              .add(QStringLiteral("controls"), controls.str())
+                              .add(QStringLiteral("colours"), colours.str())
+                              .add(QStringLiteral("windows"), windows.str())
+                              .add(QStringLiteral("charts"), charts.str())
+                              .str())
                      .str());
     }
 
@@ -800,7 +814,8 @@ int main(int argc, char** argv) {
         return code;
     } catch (const KorvaError& e) {
         // The program does not start without its database: the error box, then a non-zero end.
-        emitLine(dialogJson({QStringLiteral("error"), ScriptedDialogs::errorCaption(), e.message()}));
+        emitLine(
+            dialogJson({QStringLiteral("error"), ScriptedDialogs::errorCaption(), e.message(), e.details()}));
         return 1;
     }
 }
