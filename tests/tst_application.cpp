@@ -1,11 +1,11 @@
 // Start-up as a whole: the windows in their order, owned by the main window, hidden and built only
 // when reached; the banner the title is read on.
 
-#include "common/Controls.h"
-#include "common/ScriptedDialogs.h"
 #include "fixture/Fixture.h"
-#include "shell/Application.h"
-#include "shell/TFormPrincipal.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/common/Controls.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormPrincipal.h"
 
 #include <QApplication>
 #include <QImage>

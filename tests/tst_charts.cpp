@@ -4,15 +4,15 @@
 // printing without a printer. In the program itself: every stratum's name readable under the bars
 // and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart.
 
-#include "common/NumberText.h"
-#include "common/ScriptedDialogs.h"
+#include "core/numbers/NumberText.h"
+#include "core/store/DataModule.h"
+#include "core/survey/Consolidation.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "results/Consolidation.h"
-#include "results/TFormGraficos.h"
-#include "shell/Application.h"
-#include "shell/Forms.h"
-#include "store/DataModule.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/common/Forms.h"
+#include "ui/results/TFormGraficos.h"
+#include "ui/shell/Application.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

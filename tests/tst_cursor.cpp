@@ -1,10 +1,10 @@
 // The table cursor: navigation, states, finishing of pending rows, columns, master links,
 // query statements and the refusal of values the column types cannot hold.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/store/DataModule.h"
 #include "fixture/Fixture.h"
-#include "store/DataModule.h"
 
 #include <QtTest>
 #include <memory>

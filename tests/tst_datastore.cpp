@@ -1,16 +1,16 @@
 // The database file and the data module: tables and columns as declared, the reference
 // lists, the builder's refusal to touch an existing file, and start-up failures.
 
-#include "common/FileWriting.h"
-#include "common/Handler.h"
-#include "common/KorvaError.h"
-#include "common/ScriptedDialogs.h"
+#include "core/files/FileWriting.h"
+#include "core/numbers/KorvaError.h"
+#include "core/store/DataModule.h"
+#include "core/store/DatabaseBuilder.h"
+#include "core/store/Schema.h"
+#include "core/store/StoreError.h"
+#include "core/store/StoreLock.h"
 #include "fixture/Fixture.h"
-#include "store/DataModule.h"
-#include "store/DatabaseBuilder.h"
-#include "store/Schema.h"
-#include "store/StoreError.h"
-#include "store/StoreLock.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/common/Handler.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

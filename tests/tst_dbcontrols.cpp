@@ -2,12 +2,12 @@
 // row, starting edits by typing, texts set from code, leaving a control, numeric keys and lookup
 // lists with their master link; a grid's count cells, which take no minus sign.
 
-#include "common/DbControls.h"
-#include "common/DbGrid.h"
-#include "common/KorvaError.h"
-#include "common/ScriptedDialogs.h"
+#include "core/numbers/KorvaError.h"
+#include "core/store/DataModule.h"
 #include "fixture/Fixture.h"
-#include "store/DataModule.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/common/DbControls.h"
+#include "ui/common/DbGrid.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

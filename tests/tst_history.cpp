@@ -4,19 +4,19 @@
 // scripted driver: three surveys archived and cleared, refusals, replacing, Limpar BD's offer,
 // Excluir, the municipality shown, the workbook and the printout.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
+#include "core/history/History.h"
+#include "core/history/HistoryStore.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/package/DataPackage.h"
+#include "core/package/Package.h"
+#include "core/store/Connection.h"
+#include "core/store/DataModule.h"
+#include "core/store/Schema.h"
+#include "core/store/Transaction.h"
+#include "core/survey/Statistics.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "history/History.h"
-#include "history/HistoryStore.h"
-#include "output/DataPackage.h"
-#include "panorama/Package.h"
-#include "results/Statistics.h"
-#include "store/Connection.h"
-#include "store/DataModule.h"
-#include "store/Schema.h"
-#include "store/Transaction.h"
 
 #include <QDir>
 #include <QJsonArray>

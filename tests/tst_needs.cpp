@@ -3,15 +3,15 @@
 // driver (results written back, voided by a new sum of buildings, saves, refused texts, the end of
 // the program); the tab order of the typed figures in process.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
-#include "common/ScriptedDialogs.h"
+#include "core/needs/NeedsCalculation.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "needs/NecessidadesPage.h"
-#include "needs/NeedsCalculation.h"
-#include "shell/Application.h"
-#include "shell/TFormDadosGerais.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/needs/NecessidadesPage.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormDadosGerais.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -20,7 +20,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/DbControls.h"
+#include "ui/common/DbControls.h"
 
 using namespace korva;
 
@@ -605,7 +605,7 @@ private slots:
         {
             Application app;
             forms().FormDadosGerais->ensureBuilt();
-            TFormDadosGerais& work = *forms().FormDadosGerais;
+            WorkWindow& work = *forms().FormDadosGerais;
             NecessidadesPage& tab = *work.necessidades;
             work.show();
             QApplication::setActiveWindow(&work);

@@ -1,5 +1,5 @@
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 // failures that write nothing or open no window; the workbook's cells read back from the .xlsx, and
 // failures that leave no half-written file.
 
-#include "common/KorvaError.h"
+#include "core/numbers/KorvaError.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "output/SpreadsheetExport.h"
+#include "ui/output/SpreadsheetExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The package file's bytes: 28 CR LF lines in Windows-1252, and the refusal of a character the
 // code page cannot hold; the record's fields checked before it is written.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
-#include "output/DataPackage.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/package/DataPackage.h"
 
 #include <QtTest>
 

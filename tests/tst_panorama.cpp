@@ -2,12 +2,12 @@
 // a folder of mixed files into one table, the summary per state, the CSV file, the workbook and
 // the command korva-panorama with its exit status.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/panorama/Panorama.h"
+#include "core/panorama/PanoramaWorkbook.h"
 #include "fixture/Fixture.h"
 #include "fixture/Packages.h"
-#include "panorama/Panorama.h"
-#include "panorama/PanoramaWorkbook.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -3,11 +3,11 @@
 // through the save dialog; end to end from the main window through the scripted driver, and the
 // packages of surveys entered through the driver read back field for field.
 
-#include "common/ScriptedDialogs.h"
 #include "fixture/Fixture.h"
 #include "fixture/Packages.h"
 #include "fixture/Replay.h"
-#include "panorama/TFormPanorama.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/panorama/TFormPanorama.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "common/Controls.h"
+#include "ui/common/Controls.h"
 
 using namespace korva;
 

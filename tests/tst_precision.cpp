@@ -2,8 +2,8 @@
 // freedom, the 95 % intervals, design effect, coefficient of variation, their texts and the
 // uncertain risk class. Expected figures worked out independently of the program.
 
-#include "common/NumberText.h"
-#include "results/Precision.h"
+#include "core/numbers/NumberText.h"
+#include "core/survey/Precision.h"
 
 #include <QtTest>
 #include <cmath>

@@ -2,16 +2,16 @@
 // neighbourhood and for the whole stratum, recorded in process over a survey stored beforehand;
 // the print boxes and button; and one real OpenDocument file saved by the scripted driver.
 
-#include "common/ScriptedDialogs.h"
+#include "core/store/DataModule.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "sampling/DefQuartPage.h"
-#include "sampling/WordProcessor.h"
-#include "shell/Application.h"
-#include "shell/TFormDadosGerais.h"
-#include "store/DataModule.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/sampling/DefQuartPage.h"
+#include "ui/sampling/WordProcessor.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormDadosGerais.h"
 
-#include "sampling/OdtWordProcessor.h"
+#include "ui/sampling/OdtWordProcessor.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
@@ -22,7 +22,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/Controls.h"
+#include "ui/common/Controls.h"
 
 using namespace korva;
 

@@ -3,16 +3,16 @@
 // that store a pending edit, read the cursors as they show their rows and leave them where they
 // were; parameters kept between runs; the output dialog's answers through the scripted driver.
 
-#include "common/NumberText.h"
-#include "common/ScriptedDialogs.h"
+#include "core/numbers/NumberText.h"
+#include "core/store/DataModule.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "output/Reports.h"
-#include "output/report/ReportEngine.h"
-#include "sampling/PlanoAmostralPage.h"
-#include "shell/Application.h"
-#include "shell/TFormDadosGerais.h"
-#include "store/DataModule.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/output/ReportEngine.h"
+#include "ui/output/Reports.h"
+#include "ui/sampling/PlanoAmostralPage.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormDadosGerais.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,8 +29,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "common/Controls.h"
-#include "common/DbControls.h"
+#include "ui/common/Controls.h"
+#include "ui/common/DbControls.h"
 
 using namespace korva;
 

@@ -4,13 +4,13 @@
 // store: counts read from the file, negative counts refused, and whether the stored results are
 // current.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/store/DataModule.h"
+#include "core/survey/Calculation.h"
+#include "core/survey/Consolidation.h"
+#include "core/survey/Statistics.h"
 #include "fixture/Fixture.h"
-#include "results/Calculation.h"
-#include "results/Consolidation.h"
-#include "results/Statistics.h"
-#include "store/DataModule.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The sample plan of a stratum and the systematic choice of blocks, with the worked tables.
 
-#include "common/KorvaError.h"
-#include "common/NumberText.h"
-#include "sampling/BlockSelection.h"
-#include "sampling/SamplePlan.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/sampling/BlockSelection.h"
+#include "core/sampling/SamplePlan.h"
 
 #include <QtTest>
 #include <map>

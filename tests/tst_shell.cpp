@@ -1,9 +1,9 @@
 // The shell windows end to end through the scripted driver: main window, registration, the work
 // window's header and toolbar, clearing the database, credits, help and start-up without a database.
 
+#include "core/store/DataModule.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "store/DataModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,19 +3,19 @@
 // files in a plain loop, as ratios. Run on demand; it is not a test. `korva-bench panorama` runs
 // the state overview's alone.
 
-#include "common/NumberText.h"
-#include "common/ScriptedDialogs.h"
-#include "output/DataPackage.h"
-#include "output/Reports.h"
-#include "panorama/Panorama.h"
-#include "results/Consolidation.h"
-#include "results/EntradaDadosPage.h"
-#include "sampling/PlanoAmostralPage.h"
-#include "shell/Application.h"
-#include "shell/TFormDadosGerais.h"
-#include "store/DataModule.h"
-#include "store/DatabaseBuilder.h"
-#include "store/Schema.h"
+#include "core/numbers/NumberText.h"
+#include "core/package/DataPackage.h"
+#include "core/panorama/Panorama.h"
+#include "core/store/DataModule.h"
+#include "core/store/DatabaseBuilder.h"
+#include "core/store/Schema.h"
+#include "core/survey/Consolidation.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/output/Reports.h"
+#include "ui/results/EntradaDadosPage.h"
+#include "ui/sampling/PlanoAmostralPage.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormDadosGerais.h"
 
 #include <QApplication>
 #include <QDir>

@@ -38,9 +38,9 @@ private:
 } // namespace
 
 #ifdef KORVA_PROBE
-#include "common/QtDialogs.h"
-#include "shell/Application.h"
-#include "shell/TFormPrincipal.h"
+#include "ui/common/QtDialogs.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormPrincipal.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

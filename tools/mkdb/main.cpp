@@ -1,8 +1,8 @@
 // korva-mkdb [FOLDER]: creates a new Korva2012Municipios.mdb with every table and the
 // reference lists of states and municipalities. Refuses to touch an existing file.
 
-#include "common/KorvaError.h"
-#include "store/DatabaseBuilder.h"
+#include "core/numbers/KorvaError.h"
+#include "core/store/DatabaseBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,9 +9,9 @@
 // status: 0 every file read; 1 some file refused, superseded or not read (the outputs hold every good row all
 // the same); 2 usage error, no package found, or an output not written.
 
-#include "common/KorvaError.h"
-#include "panorama/Panorama.h"
-#include "panorama/PanoramaWorkbook.h"
+#include "core/numbers/KorvaError.h"
+#include "core/panorama/Panorama.h"
+#include "core/panorama/PanoramaWorkbook.h"
 
 #include <QCoreApplication>
 #include <cstdio>

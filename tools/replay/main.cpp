@@ -42,16 +42,16 @@
 // message and a non-zero exit.
 
 #include "Json.h"
-#include "common/KorvaError.h"
-#include "common/ScriptedDialogs.h"
-#include "output/Documents.h"
-#include "output/report/ReportEngine.h"
-#include "sampling/OdtWordProcessor.h"
-#include "sampling/StartBlock.h"
-#include "shell/Application.h"
-#include "shell/TFormPrincipal.h"
-#include "store/DataModule.h"
-#include "store/Schema.h"
+#include "core/numbers/KorvaError.h"
+#include "core/sampling/StartBlock.h"
+#include "core/store/DataModule.h"
+#include "core/store/Schema.h"
+#include "testing/ScriptedDialogs.h"
+#include "ui/output/Documents.h"
+#include "ui/output/ReportEngine.h"
+#include "ui/sampling/OdtWordProcessor.h"
+#include "ui/shell/Application.h"
+#include "ui/shell/TFormPrincipal.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -85,8 +85,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/Controls.h"
-#include "common/DbControls.h"
+#include "ui/common/Controls.h"
+#include "ui/common/DbControls.h"
 
 using namespace korva;
 using namespace korva::replay;
@@ -814,8 +814,7 @@ int main(int argc, char** argv) {
         return code;
     } catch (const KorvaError& e) {
         // The program does not start without its database: the error box, then a non-zero end.
-        emitLine(
-            dialogJson({QStringLiteral("error"), ScriptedDialogs::errorCaption(), e.message(), e.details()}));
+        emitLine(dialogJson({QStringLiteral("error"), Dialogs::errorCaption(), e.message(), e.details()}));
         return 1;
     }
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+// Reading one data package as the program writes it: 28 lines in Windows-1252, "1" and "26" and
+// then the 26 values of a municipality's survey. A pure function from the file's bytes to the
+// record, or to the one reason it is refused.
+
+#include "core/survey/Consolidation.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace korva::panorama {
+
+// The largest package read; a larger file is refused.
+inline constexpr qsizetype kMaxPackageBytes = 64 * 1024;
+// Lines of a package: the two counts and the 26 values.
+inline constexpr int kPackageLines = 28;
+// Container types, in the package's order: A1, A2, B, C, D1, D2, E.
+inline constexpr int kContainerTypes = 7;
+const std::array<QString, kContainerTypes>& containerTypes();
+
+enum class RiskLevel { Low, Medium, High };
+// The class of a municipality by its house index: below 1 low, from 1 to below 4 medium, 4 or
+// more high.
+RiskLevel riskOf(double iip);
+QString riskText(RiskLevel level); // "Baixo Risco", "Médio Risco", "Alto Risco"
+
+// The contrast of two colours as the accessibility guidelines measure it, from 1 (none) to 21.
+double contrastRatio(const results::Rgb& a, const results::Rgb& b);
+// The text colour for a coloured cell: black or white, whichever contrasts more with the fill (on
+// each class colour at least 4.5:1, the least that normal text needs).
+results::Rgb textColourOn(const results::Rgb& fill);
+
+// One package, field for field. Counts and shares of the containers may be missing (the empty
+// lines of a survey without results).
+struct Package {
+    QString municipality; // as written in the package
+    QString state;        // UF
+    double iip = 0;
+    double ib = 0;
+    std::array<qint64, 3> strata{};      // strata in the low, medium and high classes
+    std::array<double, 3> strataShare{}; // their shares of all strata, %
+    std::array<std::optional<qint64>, kContainerTypes> containers;
+    std::array<std::optional<double>, kContainerTypes> containerShare;
+    QString period;
+    int code = 0; // the municipality's 7-digit code
+
+    RiskLevel risk() const { return riskOf(iip); }
+};
+
+struct PackageReading {
+    std::optional<Package> package;
+    QString reason; // why the file was refused, in Portuguese, naming the line and the text found
+};
+
+// A package is refused when it is not one as the program writes it, and also when no stratum is in
+// any class: the survey had no strata, or their results were never calculated, and its IIP of 0
+// would count the municipality as low risk.
+PackageReading readPackage(QByteArrayView bytes);
+// The reason a file larger than a package can be is refused (also before it is read).
+QString tooLargeReason(qint64 size);
+
+// The reference list of municipalities (code to name and state), read once from the program's
+// resources.
+struct Municipality {
+    QString name;
+    QString state;
+};
+const Municipality* findMunicipality(int code);
+
+// Windows-1252 bytes as text; the five bytes the code page leaves undefined give U+FFFD.
+QString decode1252(QByteArrayView bytes);
+
+// A byte of a file name that is not text, as decodeFileName keeps it: U+DC80 to U+DCFF, the byte
+// added to kEscapedByteBase.
+inline constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr bool isEscapedByte(char16_t c) {
+    return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF;
+}
+
+// A text kept on one line of a message and told apart from any other: each control character (line
+// breaks among them), each invisible mark that turns the direction of text or breaks a line, and
+// each byte of a file name that is not text (U+DC80 to U+DCFF, see decodeFileName) written as an
+// escape that a shell's $'...' reads: \n, \r, \t, \xHH (a byte or a control character), \uHHHH.
+// With `shell` the backslash and the single quote are escaped too (\\, \'), as within $'...'.
+QString escapedText(const QString& text, bool shell = false);
+// Whether the text holds anything escapedText writes as an escape (the backslash and the quote
+// aside).
+bool needsEscapes(const QString& text);
+
+} // namespace korva::panorama

@@ -1,0 +1,131 @@
+#include "core/store/DataModule.h"
+
+#include "core/numbers/KorvaError.h"
+
+#include <QFileInfo>
+
+namespace korva::store {
+
+TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule1"));
+    ADOConnection1 = new Connection(this);
+    ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
+    const QString file = QString::fromLatin1(kDatabaseFileName);
+    // One program works one store: a second one says where the store is open and leaves it alone.
+    if (QFileInfo(file).isFile())
+        lock_ = std::make_unique<StoreLock>(file);
+    try {
+        ADOConnection1->open(file);
+        try {
+            verifySchema(*ADOConnection1);
+            // A store made before the survey history existed gets its tables, once its integrity
+            // is confirmed.
+            addHistoryTables(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
+            addLaterColumns(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
+            createCursors();
+        } catch (const KorvaError&) {
+            // A damaged file fails in many ways: say it is damaged, and why.
+            ADOConnection1->confirmIntact();
+            throw;
+        }
+        if (!laterIntegrity)
+            ADOConnection1->confirmIntact();
+    } catch (...) {
+        dropCursors();
+        throw;
+    }
+}
+
+void TDataModule1::createCursors() {
+
+    ADOTableCadastro = makeTable(QStringLiteral("ADOTableCadastro"), QStringLiteral("Cadastro"),
+                                 DataSourceCadastro, QStringLiteral("DataSourceCadastro"));
+    ADOTablePlanoAmostral =
+        makeTable(QStringLiteral("ADOTablePlanoAmostral"), QStringLiteral("PlanoAmostral"),
+                  DataSourcePlanoAmostral, QStringLiteral("DataSourcePlanoAmostral"));
+    ADOTableDefQuart = makeTable(QStringLiteral("ADOTableDefQuart"), QStringLiteral("DefinicaoQuart"),
+                                 DataSourceDefQuart, QStringLiteral("DataSourceDefQuart"));
+    ADOTableNecessidades = makeTable(QStringLiteral("ADOTableNecessidades"), QStringLiteral("Necessidades"),
+                                     DataSourceNecessidades, QStringLiteral("DataSourceNecessidades"));
+    ADOTableConsolidado = makeTable(QStringLiteral("ADOTableConsolidado"), QStringLiteral("Consolidado"),
+                                    DataSourceConsolidado, QStringLiteral("DataSourceConsolidado"));
+    ADOTableTotalConsolidado =
+        makeTable(QStringLiteral("ADOTableTotalConsolidado"), QStringLiteral("TotaisDoConsolidado"),
+                  DataSourceTotalConsolidado, QStringLiteral("DataSourceTotalConsolidado"));
+    ADOQueryIndices = makeQuery(QStringLiteral("ADOQueryIndices"), QStringLiteral("Select * from Indices"),
+                                DataSourceIndices, QStringLiteral("DataSourceIndices"));
+    ADOQueryPercCriadouros = makeQuery(QStringLiteral("ADOQueryPercCriadouros"),
+                                       QStringLiteral("Select * from PercentuaisCriadouros;"),
+                                       DataSourcePercCriadouros, QStringLiteral("DataSourcePercCriadouros"));
+    ADOQueryORV = makeQuery(QStringLiteral("ADOQueryORV"), QStringLiteral("Select * from ORV"), DataSourceORV,
+                            QStringLiteral("DataSourceORV"));
+    ADOTableEstados = makeTable(QStringLiteral("ADOTableEstados"), QStringLiteral("EstadosDoBrasil"),
+                                DataSourceEstados, QStringLiteral("DataSourceEstados"));
+    ADOTableMunicipios = makeTable(QStringLiteral("ADOTableMunicipios"), QStringLiteral("MunicípiosDoBrasil"),
+                                   DataSourceMunicipios, QStringLiteral("DataSourceMunicipios"));
+
+    // The archived surveys, oldest first, and the strata of the one chosen.
+    ADOQueryHistorico = makeQuery(QStringLiteral("ADOQueryHistorico"), historyStatement(),
+                                  DataSourceHistorico, QStringLiteral("DataSourceHistorico"));
+    ADOTableHistoricoEstratos =
+        makeTable(QStringLiteral("ADOTableHistoricoEstratos"), QStringLiteral("HistoricoEstratos"),
+                  DataSourceHistoricoEstratos, QStringLiteral("DataSourceHistoricoEstratos"));
+
+    ADOTablePlanoAmostral->setMaster(ADOTableCadastro, QStringLiteral("CodigoMunicipio"),
+                                     QStringLiteral("CodigoMunicipio"));
+    ADOTableDefQuart->setMaster(ADOTablePlanoAmostral, QStringLiteral("Estrato"), QStringLiteral("Estrato"));
+    ADOTableMunicipios->setMaster(ADOTableEstados, QStringLiteral("Estado"), QStringLiteral("UF"));
+    ADOTableHistoricoEstratos->setMaster(ADOQueryHistorico, QStringLiteral("Levantamento"),
+                                         QStringLiteral("Levantamento"));
+
+    for (Cursor* c : cursors_)
+        c->open();
+}
+
+TDataModule1::~TDataModule1() {
+    dropCursors();
+    lock_.reset();
+}
+
+void TDataModule1::dropCursors() {
+    // Cursors hold prepared statements of the connection: they go first, details before masters.
+    for (auto it = cursors_.rbegin(); it != cursors_.rend(); ++it)
+        delete *it;
+    cursors_.clear();
+    ADOConnection1->close();
+}
+
+Cursor* TDataModule1::makeTable(const QString& name, const QString& table, DataSource*& source,
+                                const QString& sourceName) {
+    auto* c = new Cursor(*ADOConnection1, name, this);
+    c->setTableName(table);
+    source = new DataSource(c, sourceName, this);
+    cursors_.append(c);
+    return c;
+}
+
+Cursor* TDataModule1::makeQuery(const QString& name, const QString& sql, DataSource*& source,
+                                const QString& sourceName) {
+    auto* c = new Cursor(*ADOConnection1, name, this);
+    c->setStatement(sql);
+    source = new DataSource(c, sourceName, this);
+    cursors_.append(c);
+    return c;
+}
+
+QString TDataModule1::historyStatement(std::optional<long long> municipality) {
+    // Surveys of one year in the order they were first archived (a replaced survey keeps its place).
+    if (!municipality)
+        return QStringLiteral("Select * from Historico order by Ano, Levantamento");
+    return QStringLiteral("Select * from Historico where CodigoMunicipio = %1 order by Ano, Levantamento")
+        .arg(*municipality);
+}
+
+Cursor* TDataModule1::cursor(const QString& objectName) const {
+    for (Cursor* c : cursors_)
+        if (c->objectName() == objectName)
+            return c;
+    return nullptr;
+}
+
+} // namespace korva::store

@@ -1,0 +1,305 @@
+#include "core/survey/Calculation.h"
+
+#include "core/numbers/KorvaError.h"
+#include "core/store/Cursor.h"
+#include "core/store/DataModule.h"
+#include "core/store/Transaction.h"
+
+#include <QHash>
+#include <vector>
+
+namespace korva::results {
+
+namespace {
+
+using store::Cursor;
+
+// The stratum's key in the results tables: its number as text (empty when it has none).
+QString stratumKey(const Cursor& cursor, int row, int column) {
+    return cursor.rowText(row, column);
+}
+
+// The count columns of a Consolidado row, as readCounts takes them.
+struct CountColumn {
+    const char* name;
+    long long StratumCounts::*count;
+};
+constexpr CountColumn kBuildingCounts[] = {
+    {"ImoveisProgramados", &StratumCounts::programmed}, {"ImoveisInspecionados", &StratumCounts::inspected},
+    {"ImoveisComAegTB", &StratumCounts::aegTB},         {"ImoveisComAegOutros", &StratumCounts::aegOutros},
+    {"ImoveisComAlbTB", &StratumCounts::albTB},         {"ImoveisComAlbOutros", &StratumCounts::albOutros},
+    {"DepositoAlbTotal", &StratumCounts::albContainers}};
+
+// Counts of buildings and containers are never negative: a negative one stops the calculation.
+void requireCounts(const StratumCounts& counts, const QString& stratum) {
+    const auto refuse = [&stratum](const char* column, long long value) {
+        throw KorvaError(QStringLiteral("O estrato %1 tem %2 em '%3': contagens de imóveis e de recipientes "
+                                        "não podem ser negativas. Corrija a contagem e calcule de novo; "
+                                        "nada foi gravado.")
+                             .arg(stratum.isEmpty() ? QStringLiteral("sem número") : stratum)
+                             .arg(value)
+                             .arg(QLatin1String(column)));
+    };
+    for (const CountColumn& c : kBuildingCounts)
+        if (counts.*c.count < 0)
+            refuse(c.name, counts.*c.count);
+    for (int i = 0; i < kContainerTypes; ++i)
+        if (counts.containers[i] < 0)
+            refuse(kConsolidadoContainers[i], counts.containers[i]);
+}
+
+// The Indices row of one stratum receives its indices.
+void writeIndices(Cursor& indices, const StratumCounts& counts) {
+    const StratumIndices x = stratumIndices(counts);
+    indices.setInteger("ImoveisInspecionados", counts.inspected);
+    const std::pair<const char*, double> values[] = {{"ImoveisComAegTB", x.aegTB},
+                                                     {"ImoveisComAegOutros", x.aegOutros},
+                                                     {"ImoveisComAlbTB", x.albTB},
+                                                     {"ImoveisComAlbOutros", x.albOutros},
+                                                     {"PerdaNaAmostra", x.loss},
+                                                     {"IIPaeg", x.iipAeg},
+                                                     {"IIPalb", x.iipAlb},
+                                                     {"IBaeg", x.ibAeg},
+                                                     {"IBalb", x.ibAlb}};
+    for (const auto& [column, value] : values)
+        indices.setFloat(QLatin1String(column), value);
+    for (int i = 0; i < kContainerTypes; ++i)
+        indices.setFloat(QLatin1String(kIndicesTypes[i]), x.types[i]);
+}
+
+// A stored whole number equal to the one the calculation writes (an empty column never is).
+bool storedAs(const QVariant& stored, long long expected) {
+    return !stored.isNull() && stored.toLongLong() == expected;
+}
+
+bool storedAs(const QVariant& stored, double expected) {
+    return !stored.isNull() && stored.toDouble() == expected;
+}
+
+// A cursor of this module's own over a whole table, as stored.
+class TableReader : public Cursor {
+public:
+    TableReader(store::Connection& connection, const QString& table)
+        : Cursor(connection, table + QStringLiteral("Armazenado")) {
+        setTableName(table);
+        open();
+    }
+};
+
+} // namespace
+
+// ---- The calculation
+
+void calculate(store::TDataModule1& d) {
+    Cursor* consolidado = d.ADOTableConsolidado;
+    Cursor* totals = d.ADOTableTotalConsolidado;
+    Cursor* view = d.ADOQueryIndices;
+    Cursor* shares = d.ADOQueryPercCriadouros;
+    store::Transaction transaction(*d.ADOConnection1, {consolidado, totals, view, shares});
+
+    // What was typed last is stored first: the grid's pending row and a pending index row. Then the
+    // rows are read again as the file holds them: another program may have stored newer counts.
+    const int shownRow = consolidado->recNo();
+    consolidado->first();
+    view->finish();
+    consolidado->refresh();
+    consolidado->first();
+    for (Cursor* single : {totals, shares})
+        if (single->isOpen())
+            single->refresh();
+
+    // Pass 1: complete the strata and sum them.
+    const int n = consolidado->rowCount();
+    const int estrato = consolidado->columnIndex(QStringLiteral("Estrato"));
+    const int programmedColumn = consolidado->columnIndex(QStringLiteral("ImoveisProgramados"));
+    ConsolidatedTotals sums;
+    struct Stratum {
+        QString key;
+        QVariant number;
+        QVariant programmed;
+        StratumCounts counts;
+    };
+    std::vector<Stratum> strata;
+    strata.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const StratumCounts counts = readCounts(*consolidado);
+        requireCounts(counts, stratumKey(*consolidado, i, estrato));
+        const StratumCompletion done = completeStratum(counts);
+        consolidado->edit();
+        consolidado->setInteger("ImoveisComAegTotal", done.aegTotal);
+        consolidado->setInteger("ImoveisComAlbTotal", done.albTotal);
+        consolidado->setInteger("DepositoAegTotal", done.containerTotal);
+        consolidado->setText("Critica", done.critica);
+        consolidado->post();
+        sums.add(counts, done);
+        strata.push_back({stratumKey(*consolidado, i, estrato), consolidado->value(estrato),
+                          consolidado->value(programmedColumn), counts});
+        consolidado->next();
+    }
+
+    totals->edit();
+    totals->setInteger("TotalEstratos", n);
+    totals->setInteger("TotalImoveisProgramados", sums.programmed);
+    totals->setInteger("TotalImoveisInspecionados", sums.inspected);
+    for (int i = 0; i < kContainerTypes; ++i)
+        totals->setInteger(QLatin1String(kTotalContainers[i]), sums.containers[i]);
+    totals->setInteger("TotalDepositos", sums.containerTotal);
+    totals->post();
+
+    // Pass 2: the indices of each stratum, in the Indices row of the same stratum.
+    if (n > 0) {
+        Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoCalculo"));
+        indices.setTableName(QStringLiteral("Indices"));
+        indices.open();
+        const int indicesEstrato = indices.columnIndex(QStringLiteral("Estrato"));
+        QHash<QString, QList<int>> rowsOfStratum;
+        for (int row = 0; row < indices.rowCount(); ++row)
+            rowsOfStratum[stratumKey(indices, row, indicesEstrato)].append(row);
+        for (const Stratum& s : strata) {
+            QList<int>& free = rowsOfStratum[s.key];
+            if (free.isEmpty()) {
+                indices.append();
+                indices.setValue(indicesEstrato, s.number);
+                indices.setValue(indices.columnIndex(QStringLiteral("ImoveisProgramados")), s.programmed);
+            } else {
+                indices.setRecNo(free.takeFirst() + 1);
+                indices.edit();
+            }
+            writeIndices(indices, s.counts);
+            indices.post();
+        }
+
+        shares->edit();
+        const auto texts = containerShareTexts(sums);
+        for (int i = 0; i < kContainerTypes; ++i)
+            shares->setText(QLatin1String(kPercentContainers[i]), texts[i]);
+        shares->post();
+    }
+
+    if (view->isOpen())
+        view->refresh();
+    if (shownRow > 0 && shownRow <= consolidado->rowCount())
+        consolidado->setRecNo(shownRow);
+    transaction.commit();
+}
+
+// ---- The stored results
+
+QVariant StoredIndex::column(const char* name) const {
+    for (size_t i = 0; i < kCalculatedIndexColumns.size(); ++i)
+        if (qstrcmp(kCalculatedIndexColumns[i], name) == 0)
+            return calculated[i];
+    return {};
+}
+
+StoredCalculation readStoredCalculation(store::Connection& connection) {
+    StoredCalculation out;
+
+    TableReader consolidado(connection, QStringLiteral("Consolidado"));
+    const int estrato = consolidado.columnIndex(QStringLiteral("Estrato"));
+    consolidado.first();
+    for (int row = 0; row < consolidado.rowCount(); ++row) {
+        StoredStratum s;
+        s.key = consolidado.rowText(row, estrato);
+        s.counts = readCounts(consolidado);
+        s.aegTotal = consolidado.value("ImoveisComAegTotal");
+        s.albTotal = consolidado.value("ImoveisComAlbTotal");
+        s.containerTotal = consolidado.value("DepositoAegTotal");
+        s.critica = consolidado.value("Critica");
+        out.consolidado.append(s);
+        consolidado.next();
+    }
+
+    TableReader totals(connection, QStringLiteral("TotaisDoConsolidado"));
+    if (!totals.isEmpty()) {
+        StoredTotals t;
+        t.strata = totals.value("TotalEstratos");
+        t.programmed = totals.value("TotalImoveisProgramados");
+        t.inspected = totals.value("TotalImoveisInspecionados");
+        for (int i = 0; i < kContainerTypes; ++i)
+            t.containers[i] = totals.value(QLatin1String(kTotalContainers[i]));
+        t.containerTotal = totals.value("TotalDepositos");
+        out.totals = t;
+    }
+
+    TableReader shares(connection, QStringLiteral("PercentuaisCriadouros"));
+    if (!shares.isEmpty()) {
+        std::array<QString, kContainerTypes> texts;
+        for (int i = 0; i < kContainerTypes; ++i)
+            texts[i] = shares.asText(QLatin1String(kPercentContainers[i]));
+        out.shares = texts;
+    }
+
+    TableReader indices(connection, QStringLiteral("Indices"));
+    const int indexStratum = indices.columnIndex(QStringLiteral("Estrato"));
+    const int programmed = indices.columnIndex(QStringLiteral("ImoveisProgramados"));
+    std::array<int, kCalculatedIndexColumns.size()> calculated{};
+    for (size_t i = 0; i < calculated.size(); ++i)
+        calculated[i] = indices.columnIndex(QLatin1String(kCalculatedIndexColumns[i]));
+    for (int row = 0; row < indices.rowCount(); ++row) {
+        StoredIndex x;
+        x.key = indices.rowText(row, indexStratum);
+        x.stratum = indices.rowValue(row, indexStratum);
+        x.programmed = indices.rowValue(row, programmed);
+        for (size_t i = 0; i < calculated.size(); ++i)
+            x.calculated[i] = indices.rowValue(row, calculated[i]);
+        out.indices.append(x);
+    }
+    return out;
+}
+
+bool calculationIsCurrent(const StoredCalculation& stored) {
+    if (!stored.totals)
+        return false;
+    // Pass 1: every stratum completed, and the sums.
+    ConsolidatedTotals sums;
+    for (const StoredStratum& s : stored.consolidado) {
+        const StratumCompletion done = completeStratum(s.counts);
+        if (!storedAs(s.aegTotal, done.aegTotal) || !storedAs(s.albTotal, done.albTotal) ||
+            !storedAs(s.containerTotal, done.containerTotal) || s.critica.isNull() ||
+            s.critica.toString() != done.critica)
+            return false;
+        sums.add(s.counts, done);
+    }
+    const StoredTotals& t = *stored.totals;
+    if (!storedAs(t.strata, static_cast<long long>(stored.consolidado.size())) ||
+        !storedAs(t.programmed, sums.programmed) || !storedAs(t.inspected, sums.inspected) ||
+        !storedAs(t.containerTotal, sums.containerTotal))
+        return false;
+    for (int i = 0; i < kContainerTypes; ++i)
+        if (!storedAs(t.containers[i], sums.containers[i]))
+            return false;
+    if (stored.consolidado.isEmpty())
+        return true; // the calculation writes nothing else then
+
+    // Pass 2: the Indices row of each stratum, paired by its number as the calculation pairs them.
+    QHash<QString, QList<int>> rowsOfStratum;
+    for (int row = 0; row < stored.indices.size(); ++row)
+        rowsOfStratum[stored.indices[row].key].append(row);
+    for (const StoredStratum& s : stored.consolidado) {
+        QList<int>& free = rowsOfStratum[s.key];
+        if (free.isEmpty())
+            return false; // the calculation would add the stratum's row
+        const StoredIndex& row = stored.indices[free.takeFirst()];
+        const StratumIndices x = stratumIndices(s.counts);
+        if (!storedAs(row.calculated[0], s.counts.inspected))
+            return false;
+        const double expected[] = {x.aegTB,    x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,
+                                   x.iipAlb,   x.ibAeg,     x.ibAlb,    x.types[0],  x.types[1], x.types[2],
+                                   x.types[3], x.types[4],  x.types[5], x.types[6]};
+        for (size_t i = 0; i < std::size(expected); ++i)
+            if (!storedAs(row.calculated[i + 1], expected[i]))
+                return false;
+    }
+    if (!stored.shares)
+        return false;
+    return *stored.shares == containerShareTexts(sums);
+}
+
+CalculationState calculationState(const StoredCalculation& stored) {
+    if (!stored.totals)
+        return CalculationState::NeverCalculated;
+    return calculationIsCurrent(stored) ? CalculationState::Current : CalculationState::ChangedSince;
+}
+
+} // namespace korva::results

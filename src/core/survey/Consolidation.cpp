@@ -1,0 +1,187 @@
+#include "core/survey/Consolidation.h"
+
+#include "core/numbers/NumberText.h"
+#include "core/store/Cursor.h"
+
+namespace korva::results {
+
+const QString& okMark() {
+    static const QString mark = QString(17, QLatin1Char(' ')) + QStringLiteral("OK !");
+    return mark;
+}
+
+const QString& verifiqueMark() {
+    static const QString mark = QString(14, QLatin1Char(' ')) + QStringLiteral("Verifique !");
+    return mark;
+}
+
+StratumCompletion completeStratum(const StratumCounts& c) {
+    StratumCompletion out;
+    out.aegTotal = c.aegTB + c.aegOutros;
+    out.albTotal = c.albTB + c.albOutros;
+    for (long long n : c.containers)
+        out.containerTotal += n;
+    // Every building with larvae has at least one positive container.
+    out.critica = out.containerTotal < out.aegTotal ? verifiqueMark() : okMark();
+    return out;
+}
+
+StratumCounts readCounts(const store::Cursor& consolidado) {
+    StratumCounts c;
+    c.programmed = consolidado.asInteger("ImoveisProgramados");
+    c.inspected = consolidado.asInteger("ImoveisInspecionados");
+    c.aegTB = consolidado.asInteger("ImoveisComAegTB");
+    c.aegOutros = consolidado.asInteger("ImoveisComAegOutros");
+    c.albTB = consolidado.asInteger("ImoveisComAlbTB");
+    c.albOutros = consolidado.asInteger("ImoveisComAlbOutros");
+    for (int i = 0; i < kContainerTypes; ++i)
+        c.containers[i] = consolidado.asInteger(QLatin1String(kConsolidadoContainers[i]));
+    c.albContainers = consolidado.asInteger("DepositoAlbTotal");
+    return c;
+}
+
+double percent(long long a, long long b) {
+    return static_cast<double>(num::percent1(static_cast<long double>(a), static_cast<long double>(b)));
+}
+
+StratumIndices stratumIndices(const StratumCounts& c) {
+    const StratumCompletion done = completeStratum(c);
+    const long long inspected = c.inspected;
+    StratumIndices out;
+    out.aegTB = percent(c.aegTB, inspected);
+    out.aegOutros = percent(c.aegOutros, inspected);
+    out.albTB = percent(c.albTB, inspected);
+    out.albOutros = percent(c.albOutros, inspected);
+    // Never negative: more buildings inspected than programmed is no loss.
+    if (c.programmed != inspected && inspected <= c.programmed)
+        out.loss = percent(c.programmed - inspected, c.programmed);
+    out.iipAeg = percent(done.aegTotal, inspected);
+    out.iipAlb = percent(done.albTotal, inspected);
+    out.ibAeg = percent(done.containerTotal, inspected);
+    out.ibAlb = percent(c.albContainers, inspected);
+    for (int i = 0; i < kContainerTypes; ++i)
+        out.types[i] = percent(c.containers[i], done.containerTotal);
+    return out;
+}
+
+void ConsolidatedTotals::add(const StratumCounts& counts, const StratumCompletion& completion) {
+    ++strata;
+    programmed += counts.programmed;
+    inspected += counts.inspected;
+    for (int i = 0; i < kContainerTypes; ++i)
+        containers[i] += counts.containers[i];
+    containerTotal += completion.containerTotal;
+}
+
+std::array<QString, kContainerTypes> containerShareTexts(const ConsolidatedTotals& totals) {
+    std::array<QString, kContainerTypes> out;
+    for (int i = 0; i < kContainerTypes; ++i)
+        out[i] = totals.containerTotal == 0
+                     ? QStringLiteral("0")
+                     : num::fixed(percent(totals.containers[i], totals.containerTotal), 1);
+    return out;
+}
+
+// ---- Municipal indices and risk classes
+
+QString municipalIndexText(long long positives, long long inspected) {
+    if (inspected == 0)
+        return QStringLiteral("0");
+    return num::fixed(static_cast<long double>(positives) / static_cast<long double>(inspected) * 100, 1);
+}
+
+MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store::Cursor& totals) {
+    MunicipalIndices out;
+    if (consolidado.isOpen()) {
+        const int buildings = consolidado.columnIndex(QStringLiteral("ImoveisComAegTotal"));
+        const int containers = consolidado.columnIndex(QStringLiteral("DepositoAegTotal"));
+        for (int row = 0; row < consolidado.rowCount(); ++row) {
+            out.positiveBuildings += consolidado.rowValue(row, buildings).toLongLong();
+            out.positiveContainers += consolidado.rowValue(row, containers).toLongLong();
+        }
+    }
+    if (totals.isOpen() && !totals.isEmpty())
+        out.inspected = totals.asInteger("TotalImoveisInspecionados");
+    out.iip = municipalIndexText(out.positiveBuildings, out.inspected);
+    out.ib = municipalIndexText(out.positiveContainers, out.inspected);
+    return out;
+}
+
+std::optional<Risk> riskClass(long double index) {
+    // Compared as the stored indices are (double precision), so a shown 0,9 is 0.9 exactly.
+    const double x = static_cast<double>(index);
+    if (x >= 0 && x <= 0.9)
+        return Risk::Low;
+    if (x >= 1 && x <= 3.9)
+        return Risk::Medium;
+    if (x >= 4)
+        return Risk::High;
+    return std::nullopt;
+}
+
+QString riskCaption(Risk risk) {
+    switch (risk) {
+    case Risk::Low:
+        return QStringLiteral("Baixo Risco");
+    case Risk::Medium:
+        return QStringLiteral("Médio Risco");
+    case Risk::High:
+        return QStringLiteral("Alto Risco");
+    }
+    return {};
+}
+
+Rgb riskColour(Risk risk) {
+    switch (risk) {
+    case Risk::Low:
+        return {0, 128, 0};
+    case Risk::Medium:
+        return {255, 255, 0};
+    case Risk::High:
+        return {255, 0, 0};
+    }
+    return {0, 0, 0};
+}
+
+const QString& allIndicesQuery() {
+    static const QString sql = QStringLiteral("Select * from Indices");
+    return sql;
+}
+
+const QString& riskQuery(Risk risk) {
+    static const QString low = QStringLiteral("Select * from Indices where IIPaeg>=0 and IIPaeg<=0.9");
+    static const QString medium = QStringLiteral("Select * from Indices where IIPaeg>=1 and IIPaeg<=3.9");
+    static const QString high = QStringLiteral("Select * from Indices where IIPaeg>=4");
+    switch (risk) {
+    case Risk::Low:
+        return low;
+    case Risk::Medium:
+        return medium;
+    case Risk::High:
+        break;
+    }
+    return high;
+}
+
+void replaceStatement(store::Cursor& view, const QString& sql) {
+    view.finish();
+    view.close();
+    view.setStatement(sql);
+    view.open();
+}
+
+int rowsOfQuery(store::Cursor& view, const QString& sql) {
+    replaceStatement(view, sql);
+    return view.rowCount();
+}
+
+RiskCounts riskClassCounts(store::Cursor& view) {
+    RiskCounts out;
+    out.low = rowsOfQuery(view, riskQuery(Risk::Low));
+    out.medium = rowsOfQuery(view, riskQuery(Risk::Medium));
+    out.high = rowsOfQuery(view, riskQuery(Risk::High));
+    replaceStatement(view, allIndicesQuery());
+    return out;
+}
+
+} // namespace korva::results

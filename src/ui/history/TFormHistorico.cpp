@@ -1,0 +1,624 @@
+#include "ui/history/TFormHistorico.h"
+
+#include "core/history/History.h"
+#include "core/history/HistoryStore.h"
+#include "core/history/HistoryWorkbook.h"
+#include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
+#include "core/package/Package.h"
+#include "core/store/DataModule.h"
+#include "core/store/Transaction.h"
+#include "core/survey/Consolidation.h"
+#include "ui/common/Controls.h"
+#include "ui/common/DbGrid.h"
+#include "ui/common/Dialogs.h"
+#include "ui/common/Forms.h"
+#include "ui/common/Handler.h"
+#include "ui/output/Documents.h"
+#include "ui/output/ImagePrinting.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPainter>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace korva {
+
+namespace {
+
+// The list of surveys and the strata of the one chosen.
+QList<GridColumn> surveyColumns() {
+    return {{QStringLiteral("Ano"), QStringLiteral("Ano"), 44},
+            {QStringLiteral("PeriodoDeExecucao"), QStringLiteral("Período"), 150},
+            {QStringLiteral("DataArquivamento"), QStringLiteral("Arquivado em"), 80},
+            {QStringLiteral("TotalEstratos"), QStringLiteral("Estratos"), 56},
+            {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Inspecionados"), 84},
+            {QStringLiteral("IIP"), QStringLiteral("IIP"), 50},
+            {QStringLiteral("IB"), QStringLiteral("IB"), 50},
+            {QStringLiteral("SituacaoMunicipio"), QStringLiteral("Situação"), 86}};
+}
+
+QList<GridColumn> stratumColumns() {
+    return {{QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46},
+            {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 50},
+            {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 50},
+            {QStringLiteral("IIPaeg"), QStringLiteral("aeg"), 42, {QStringLiteral("IIP")}},
+            {QStringLiteral("IBaeg"), QStringLiteral("aeg"), 42, {QStringLiteral("IB")}},
+            {QStringLiteral("IIPalb"), QStringLiteral("alb"), 42, {QStringLiteral("IIP")}},
+            {QStringLiteral("IBalb"), QStringLiteral("alb"), 42, {QStringLiteral("IB")}}};
+}
+
+const QString kSituation = QStringLiteral("SituacaoMunicipio");
+
+std::optional<results::Risk> riskOfCaption(const QString& caption) {
+    for (results::Risk risk : {results::Risk::Low, results::Risk::Medium, results::Risk::High})
+        if (results::riskCaption(risk) == caption)
+            return risk;
+    return std::nullopt;
+}
+
+QColor colourOf(results::Risk risk) {
+    const results::Rgb c = results::riskColour(risk);
+    return QColor(c.red, c.green, c.blue);
+}
+
+// The class's text: black or white, whichever reads better on its colour.
+QColor textOn(results::Risk risk) {
+    const results::Rgb c = panorama::textColourOn(results::riskColour(risk));
+    return QColor(c.red, c.green, c.blue);
+}
+
+// A situation cell: its class colour behind its caption.
+void paintSituation(QPainter* painter, const QRect& rect, const QString& caption) {
+    const auto risk = riskOfCaption(caption);
+    if (!risk)
+        return;
+    const QColor fill = colourOf(*risk);
+    painter->save();
+    painter->fillRect(rect.adjusted(1, 1, -1, -1), fill);
+    painter->setPen(textOn(*risk));
+    painter->drawText(rect, Qt::AlignCenter, caption);
+    painter->restore();
+}
+
+// Numbers as the user writes them: the locale's decimal separator, no thousands separator.
+QLocale chartLocale() {
+    QLocale locale = num::decimalSeparator() == QLatin1Char(',')
+                         ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                         : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// The risk bands shaded behind the trend: bounds of each class (the high band reaches the top).
+struct Band {
+    results::Risk risk;
+    double low;
+    double high; // < 0: the top of the chart
+    const char* name;
+};
+const Band kBands[] = {
+    {results::Risk::Low, 0, 0.9, "BandaBaixoRisco"},
+    {results::Risk::Medium, 1, 3.9, "BandaMedioRisco"},
+    {results::Risk::High, 4, -1, "BandaAltoRisco"},
+};
+
+QString bandTitle(const Band& band) {
+    const QString low = num::general(band.low);
+    switch (band.risk) {
+    case results::Risk::Low:
+        return QStringLiteral("Baixo risco (até %1)").arg(num::general(band.high));
+    case results::Risk::Medium:
+        return QStringLiteral("Médio risco (%1 a %2)").arg(low, num::general(band.high));
+    case results::Risk::High:
+        break;
+    }
+    return QStringLiteral("Alto risco (%1 ou mais)").arg(low);
+}
+
+// The two indices drawn over the bands.
+struct Trend {
+    const char* name;
+    const char* column;
+    const char* title;
+    QColor colour;
+};
+const Trend kTrends[] = {
+    {"SerieIIP", "IIP", "IIP", QColor(0, 64, 64)},
+    {"SerieIB", "IB", "IB", QColor(0, 128, 192)},
+};
+
+QString chartTitle() {
+    return QStringLiteral("Índice de infestação predial (IIP) e índice de Breteau (IB) do Município em cada "
+                          "levantamento");
+}
+
+} // namespace
+
+struct TFormHistorico::Chart {
+    QChart* chart = nullptr;
+    QCategoryAxis* surveys = nullptr;
+    QValueAxis* values = nullptr;
+    QList<QLineSeries*> trends;
+    QList<QList<QGraphicsSimpleTextItem*>> numbers; // per trend, one per point
+    QList<QAreaSeries*> bands;
+};
+
+TFormHistorico::TFormHistorico() {
+    look::setupWindow(this, QStringLiteral("TFormHistorico"), QStringLiteral("Histórico de levantamentos"),
+                      980, 640, look::moneyGreen());
+}
+
+TFormHistorico::~TFormHistorico() = default;
+
+void TFormHistorico::build() {
+    store::TDataModule1& d = dm();
+
+    struct ButtonPlace {
+        SpeedButton*& button;
+        const char* name;
+        const char* caption;
+        const char* picture;
+        QRect geometry;
+        void (TFormHistorico::*handler)();
+    };
+    const ButtonPlace buttons[] = {
+        {SpBtnArquivar, "SpBtnArquivar", "Arquivar levantamento atual", "gravar", QRect(8, 4, 210, 38),
+         &TFormHistorico::SpBtnArquivarClick},
+        {SpBtnExcluir, "SpBtnExcluir", "Excluir", "excluir", QRect(226, 4, 100, 38),
+         &TFormHistorico::SpBtnExcluirClick},
+        {SpBtnExcel, "SpBtnExcel", "Excel", "planilha", QRect(334, 4, 100, 38),
+         &TFormHistorico::SpBtnExcelClick},
+        {SpBtnImprimir, "SpBtnImprimir", "Imprimir", "imprimir", QRect(442, 4, 100, 38),
+         &TFormHistorico::SpBtnImprimirClick},
+        {SpBtnFechar, "SpBtnFechar", "Fechar", "fechar", QRect(872, 4, 100, 38),
+         &TFormHistorico::SpBtnFecharClick},
+    };
+    for (const ButtonPlace& b : buttons) {
+        b.button = new SpeedButton(this, QLatin1String(b.name), QString::fromUtf8(b.caption),
+                                   QLatin1String(b.picture));
+        b.button->setGeometry(b.geometry);
+        connect(b.button, &QAbstractButton::clicked, this,
+                [this, handler = b.handler] { runHandler([this, handler] { (this->*handler)(); }); });
+    }
+
+    look::label(this, QStringLiteral("Município :"), 12, 56, look::tahoma(8, true));
+    ComboBoxMunicipio = new QComboBox(this);
+    ComboBoxMunicipio->setObjectName(QStringLiteral("ComboBoxMunicipio"));
+    ComboBoxMunicipio->setGeometry(84, 52, 300, 22);
+    connect(ComboBoxMunicipio, &QComboBox::activated, this,
+            [this] { runHandler([this] { ComboBoxMunicipioChange(); }); });
+
+    LabelLevantamentos =
+        look::label(this, QStringLiteral("Levantamentos arquivados"), 12, 84, look::tahoma(8, true));
+    LabelLevantamentos->setObjectName(QStringLiteral("LabelLevantamentos"));
+    DBGridHistorico = new DBGrid(this);
+    DBGridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
+    DBGridHistorico->setGeometry(8, 102, 620, 206);
+    DBGridHistorico->cursorModel()->setAlignment(Qt::AlignCenter);
+    DBGridHistorico->bind(d.DataSourceHistorico, surveyColumns());
+    DBGridHistorico->setDrawColumnCell(
+        [](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool) {
+            if (column.field != kSituation)
+                return;
+            const store::Cursor& historico = *dm().ADOQueryHistorico;
+            paintSituation(painter, rect, historico.rowText(recNo - 1, historico.columnIndex(kSituation)));
+        });
+
+    LabelEstratos = look::label(this, QStringLiteral("Estratos do levantamento escolhido"), 640, 84,
+                                look::tahoma(8, true));
+    LabelEstratos->setObjectName(QStringLiteral("LabelEstratos"));
+    DBGridEstratos = new DBGrid(this);
+    DBGridEstratos->setObjectName(QStringLiteral("DBGridEstratos"));
+    DBGridEstratos->setGeometry(636, 102, 336, 206);
+    DBGridEstratos->cursorModel()->setAlignment(Qt::AlignCenter);
+    DBGridEstratos->bind(d.DataSourceHistoricoEstratos, stratumColumns());
+
+    // The trend: the municipal indices of each survey over the three risk bands.
+    chart_ = std::make_unique<Chart>();
+    QChart* chart = new QChart();
+    chart_->chart = chart;
+    chart->setTitle(chartTitle());
+    chart->setTitleFont(look::tahoma(9, true));
+    chart->setBackgroundBrush(Qt::white);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(chartLocale());
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    chart_->surveys = new QCategoryAxis();
+    chart_->surveys->setTitleText(QStringLiteral("Levantamentos"));
+    chart_->surveys->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart_->surveys->setGridLineVisible(false);
+    chart_->surveys->setTruncateLabels(false);
+    chart_->values = new QValueAxis();
+    chart_->values->setTitleText(QStringLiteral("IIP e IB"));
+    chart_->values->setLabelFormat(QStringLiteral("%.0f"));
+    chart_->values->setTickType(QValueAxis::TicksDynamic);
+    chart_->values->setTickAnchor(0);
+    chart_->values->setGridLineVisible(false);
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(chart_->surveys), static_cast<QAbstractAxis*>(chart_->values)}) {
+        axis->setTitleFont(look::tahoma(8, true));
+        axis->setLabelsFont(look::tahoma(8));
+    }
+    chart->addAxis(chart_->surveys, Qt::AlignBottom);
+    chart->addAxis(chart_->values, Qt::AlignLeft);
+
+    // Bands first, so the lines are drawn over them.
+    for (const Band& b : kBands) {
+        auto* upper = new QLineSeries();
+        auto* lower = new QLineSeries();
+        auto* band = new QAreaSeries(upper, lower);
+        upper->setParent(band);
+        lower->setParent(band);
+        band->setObjectName(QLatin1String(b.name));
+        band->setName(bandTitle(b));
+        QColor fill = colourOf(b.risk);
+        fill.setAlpha(b.risk == results::Risk::Medium ? 110 : 70);
+        band->setBrush(fill);
+        band->setPen(Qt::NoPen);
+        chart->addSeries(band);
+        band->attachAxis(chart_->surveys);
+        band->attachAxis(chart_->values);
+        chart_->bands << band;
+    }
+    for (const Trend& t : kTrends) {
+        auto* line = new QLineSeries();
+        line->setObjectName(QLatin1String(t.name));
+        line->setName(QLatin1String(t.title));
+        QPen pen(t.colour, 2.5);
+        line->setPen(pen);
+        line->setPointsVisible(true);
+        line->setMarkerSize(6);
+        chart->addSeries(line);
+        line->attachAxis(chart_->surveys);
+        line->attachAxis(chart_->values);
+        chart_->trends << line;
+        chart_->numbers.append(QList<QGraphicsSimpleTextItem*>());
+    }
+    // The values beside the points: the Breteau index above its point, the house index (never
+    // higher when the survey passed its plausibility test) below its own, so they do not meet;
+    // where there is no room (an index of 0 at the axis) on the other side or stacked.
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeValues(); });
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(look::tahoma(8));
+
+    ChartTendencia = new QChartView(chart, this);
+    ChartTendencia->setObjectName(QStringLiteral("ChartTendencia"));
+    ChartTendencia->setGeometry(8, 316, 964, 316);
+    ChartTendencia->setRenderHint(QPainter::Antialiasing);
+    ChartTendencia->setFrameStyle(QFrame::Box | QFrame::Plain);
+    reloadChart();
+}
+
+void TFormHistorico::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        runHandler([this] { FormShow(); });
+}
+
+// ---- The municipality shown
+
+void TFormHistorico::fillMunicipalities() {
+    if (!isBuilt())
+        return;
+    const QList<history::Identification> places = history::archivedMunicipalities(*dm().ADOConnection1);
+    const QSignalBlocker blocker(ComboBoxMunicipio);
+    ComboBoxMunicipio->clear();
+    for (const history::Identification& p : places)
+        ComboBoxMunicipio->addItem(p.place(), QVariant(static_cast<qlonglong>(p.code)));
+    ComboBoxMunicipio->setCurrentIndex(
+        chosen_ ? ComboBoxMunicipio->findData(QVariant(static_cast<qlonglong>(*chosen_))) : -1);
+    ComboBoxMunicipio->setEnabled(!places.isEmpty());
+}
+
+void TFormHistorico::chooseMunicipality(std::optional<long long> code) {
+    chosen_ = code;
+    results::replaceStatement(*dm().ADOQueryHistorico, store::TDataModule1::historyStatement(chosen_));
+    fillMunicipalities();
+    reloadChart();
+}
+
+void TFormHistorico::FormShow() {
+    // The municipality shown before if it is still in the history, otherwise the registered one,
+    // otherwise the first.
+    const QList<history::Identification> places = history::archivedMunicipalities(*dm().ADOConnection1);
+    auto archived = [&places](long long code) {
+        return std::any_of(places.begin(), places.end(),
+                           [code](const history::Identification& p) { return p.code == code; });
+    };
+    std::optional<long long> code;
+    const store::Cursor& cadastro = *dm().ADOTableCadastro;
+    if (chosen_ && archived(*chosen_))
+        code = chosen_;
+    else if (!cadastro.isEmpty() && !cadastro.isNull("CodigoMunicipio") &&
+             archived(cadastro.asInteger("CodigoMunicipio")))
+        code = cadastro.asInteger("CodigoMunicipio");
+    else if (!places.isEmpty())
+        code = places.first().code;
+    chooseMunicipality(code);
+    // The latest survey is chosen.
+    if (!dm().ADOQueryHistorico->isEmpty())
+        dm().ADOQueryHistorico->last();
+}
+
+void TFormHistorico::ComboBoxMunicipioChange() {
+    const QVariant code = ComboBoxMunicipio->currentData();
+    chooseMunicipality(code.isValid() ? std::optional<long long>(code.toLongLong()) : std::nullopt);
+    if (!dm().ADOQueryHistorico->isEmpty())
+        dm().ADOQueryHistorico->last();
+}
+
+// ---- Archiving
+
+bool TFormHistorico::archiveCurrent(bool askBeforeReplacing) {
+    store::TDataModule1& d = dm();
+    const history::CurrentSurvey current = history::currentSurvey(*d.ADOConnection1);
+    if (!current.preparation.archive)
+        throw KorvaError(current.preparation.refusal);
+    const history::Archive& archive = *current.preparation.archive;
+    const QString survey = QStringLiteral("%1, período \"%2\" de %3")
+                               .arg(archive.id.place(), archive.id.period, archive.id.year);
+    if (current.inHistory) {
+        dialogs().information(QStringLiteral("O levantamento de %1 já está no histórico com estes mesmos "
+                                             "resultados (arquivado em %2).")
+                                  .arg(survey, current.archived->date()));
+        return false;
+    }
+    if (current.archived && askBeforeReplacing &&
+        !dialogs().yesNo(QStringLiteral("Atenção!"),
+                         QStringLiteral("O histórico já tem o levantamento de %1, arquivado em %2 com outros "
+                                        "resultados. Deseja substituí-lo pelos resultados atuais?")
+                             .arg(survey, current.archived->date()),
+                         false))
+        return false;
+
+    long long number = 0;
+    {
+        store::Transaction transaction(*d.ADOConnection1, {d.ADOQueryHistorico, d.ADOTableHistoricoEstratos});
+        number = history::storeArchive(*d.ADOConnection1, archive,
+                                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        transaction.commit();
+    }
+    // The list shows the municipality's surveys with the one just archived chosen.
+    chooseMunicipality(archive.id.code);
+    store::Cursor& historico = *d.ADOQueryHistorico;
+    if (const int row = historico.locate(QStringLiteral("Levantamento"), number); row >= 0)
+        historico.setRecNo(row + 1);
+    return true;
+}
+
+void TFormHistorico::SpBtnArquivarClick() {
+    archiveCurrent(true);
+}
+
+void TFormHistorico::SpBtnExcluirClick() {
+    store::TDataModule1& d = dm();
+    store::Cursor& historico = *d.ADOQueryHistorico;
+    store::Cursor& estratos = *d.ADOTableHistoricoEstratos;
+    if (historico.isEmpty()) {
+        dialogs().information(QStringLiteral("Nenhum levantamento está escolhido na lista."));
+        return;
+    }
+    if (!dialogs().confirm(QStringLiteral("Deletar este registro?")))
+        return;
+    {
+        // The survey goes with its strata.
+        store::Transaction transaction(*d.ADOConnection1, {&historico});
+        while (!estratos.isEmpty()) {
+            estratos.first();
+            estratos.remove();
+        }
+        historico.remove();
+        transaction.commit();
+    }
+    // The last survey of a municipality gone, the list shows another one.
+    if (historico.isEmpty())
+        FormShow();
+    else
+        fillMunicipalities();
+    reloadChart();
+}
+
+// ---- The trend
+
+void TFormHistorico::placeValues() {
+    if (!chart_)
+        return;
+    // The house index below its points, the Breteau index above its own, all within the plot area.
+    QList<history::ValueLabel> labels;
+    QList<QGraphicsSimpleTextItem*> texts;
+    for (qsizetype t = 0; t < chart_->trends.size(); ++t) {
+        QLineSeries* line = chart_->trends[t];
+        const bool above = t == 1; // IB
+        for (qsizetype i = 0; i < chart_->numbers[t].size() && i < line->count(); ++i) {
+            QGraphicsSimpleTextItem* text = chart_->numbers[t][i];
+            labels.append({chart_->chart->mapToPosition(line->at(static_cast<int>(i)), line),
+                           text->boundingRect().size(), above});
+            texts << text;
+        }
+    }
+    const QList<QPointF> places = history::placeValueLabels(labels, chart_->chart->plotArea());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        texts[i]->setPos(places[i]);
+}
+
+void TFormHistorico::reloadChart() {
+    if (!chart_)
+        return;
+    const store::Cursor& historico = *dm().ADOQueryHistorico;
+    const int n = historico.isOpen() ? historico.rowCount() : 0;
+    QList<std::pair<QString, QString>> periods;
+    const int period = historico.isOpen() ? historico.columnIndex(QStringLiteral("PeriodoDeExecucao")) : -1;
+    const int year = historico.isOpen() ? historico.columnIndex(QStringLiteral("Ano")) : -1;
+    for (int r = 0; r < n; ++r)
+        periods.append({historico.rowText(r, period), historico.rowText(r, year)});
+    const QStringList labels = history::surveyLabels(periods);
+
+    double highest = 0;
+    for (qsizetype t = 0; t < chart_->trends.size(); ++t) {
+        QList<QPointF> points;
+        const int column = historico.isOpen() ? historico.columnIndex(QLatin1String(kTrends[t].column)) : -1;
+        for (int r = 0; r < n; ++r) {
+            const QVariant v = historico.rowValue(r, column);
+            if (v.isNull())
+                continue;
+            points.append(QPointF(r + 1, v.toDouble()));
+            highest = std::max(highest, v.toDouble());
+        }
+        chart_->trends[t]->replace(points);
+        QList<QGraphicsSimpleTextItem*>& texts = chart_->numbers[t];
+        while (texts.size() > points.size())
+            delete texts.takeLast();
+        while (texts.size() < points.size()) {
+            auto* text = new QGraphicsSimpleTextItem(chart_->chart);
+            text->setFont(look::tahoma(8, true));
+            text->setBrush(kTrends[t].colour.darker(140));
+            text->setZValue(10);
+            texts << text;
+        }
+        for (qsizetype i = 0; i < points.size(); ++i)
+            texts[i]->setText(num::general(points[i].y()));
+    }
+
+    QCategoryAxis* axis = chart_->surveys;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(0.5);
+    for (int r = 0; r < n; ++r)
+        axis->append(labels[r], r + 1);
+    const double left = 0.5;
+    const double right = std::max(n, 1) + 0.5;
+    axis->setRange(left, right);
+    // Many surveys: their names slanted, whole, with room at the right for the last one.
+    const bool slanted = n > 5;
+    axis->setLabelsAngle(slanted ? -30 : 0);
+    chart_->chart->setMargins(QMargins(4, 4, slanted ? 48 : 4, 4));
+    // An axis without categories would draw its title out of place.
+    axis->setLabelsVisible(n > 0);
+    axis->setTitleVisible(n > 0);
+
+    // Room above the highest point for its label, and always the whole of the medium band.
+    const double top = std::max(5.0, std::ceil(highest * 1.15 + 0.5));
+    chart_->values->setRange(0, top);
+    chart_->values->setTickInterval(top <= 6 ? 1 : top <= 12 ? 2 : top <= 30 ? 5 : 10);
+    for (qsizetype b = 0; b < chart_->bands.size(); ++b) {
+        const double low = kBands[b].low;
+        const double high = kBands[b].high < 0 ? top : kBands[b].high;
+        chart_->bands[b]->upperSeries()->replace({QPointF(left, high), QPointF(right, high)});
+        chart_->bands[b]->lowerSeries()->replace({QPointF(left, low), QPointF(right, low)});
+    }
+    placeValues();
+}
+
+// ---- Workbook and printing
+
+void TFormHistorico::SpBtnExcelClick() {
+    store::TDataModule1& d = dm();
+    const store::Cursor& historico = *d.ADOQueryHistorico;
+    history::HistoryBook book;
+    QList<long long> numbers;
+    for (int r = 0; r < historico.rowCount(); ++r) {
+        QList<QVariant> row;
+        for (int c = 0; c < historico.columnCount(); ++c)
+            row << historico.rowValue(r, c);
+        numbers << row.value(0).toLongLong();
+        book.surveys << row;
+    }
+    if (book.surveys.isEmpty()) {
+        dialogs().information(QStringLiteral("Não há levantamentos no histórico para gravar na planilha."));
+        return;
+    }
+    book.strata = history::archivedStrata(*d.ADOConnection1, numbers);
+    const QList<QVariant>& first = book.surveys.first();
+    const QString name = output::fileNameOf(
+        QStringLiteral("Histórico %1-%2").arg(first.value(2).toString(), first.value(3).toString()));
+    dialogs().information(QStringLiteral("O arquivo será salvo como ") + name + QStringLiteral(" na pasta ") +
+                          QDir::toNativeSeparators(output::documentsFolderPath()));
+    const QString path = QDir(output::documentsFolder()).filePath(name + QStringLiteral(".xlsx"));
+    history::writeHistoryWorkbook(path, book);
+    if (!output::openDocument(path))
+        dialogs().information(QStringLiteral("A planilha foi gravada em \"%1\", mas nenhum programa a abriu; "
+                                             "abra-a com o seu programa de planilhas.")
+                                  .arg(QDir::toNativeSeparators(path)));
+}
+
+// The heading, every survey of the list (whatever the list scrolls to) and the chart, as one picture.
+QPixmap TFormHistorico::printedImage() {
+    const QPixmap chart = ChartTendencia->grab();
+    const store::Cursor& historico = *dm().ADOQueryHistorico;
+    const QList<GridColumn> columns = surveyColumns();
+    int listWidth = 0;
+    for (const GridColumn& c : columns)
+        listWidth += c.width;
+    const double scale = static_cast<double>(chart.width()) / listWidth;
+    constexpr int kTitle = 34;
+    constexpr int kRow = 20;
+    const int rows = historico.rowCount();
+    const int height = kTitle + kRow * (rows + 1) + 12 + chart.height();
+
+    QPixmap image(chart.width(), height);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(look::tahoma(12, true));
+    p.setPen(Qt::black);
+    p.drawText(QRect(4, 0, image.width() - 8, kTitle), Qt::AlignLeft | Qt::AlignVCenter,
+               windowTitle() + QStringLiteral(" - ") + ComboBoxMunicipio->currentText());
+    int x = 0;
+    for (const GridColumn& c : columns) {
+        const int w = static_cast<int>(std::lround(c.width * scale));
+        const int col = historico.isOpen() ? historico.columnIndex(c.field) : -1;
+        const QRect head(x, kTitle, w, kRow);
+        p.fillRect(head, look::moneyGreen());
+        p.setPen(Qt::black);
+        p.setFont(look::tahoma(8, true));
+        p.drawText(head, Qt::AlignCenter, c.title);
+        p.drawRect(head.adjusted(0, 0, -1, -1));
+        p.setFont(look::tahoma(8));
+        for (int r = 0; r < rows; ++r) {
+            const QRect cell(x, kTitle + kRow * (r + 1), w, kRow);
+            const QString text = historico.rowText(r, col);
+            if (c.field == kSituation && riskOfCaption(text)) {
+                paintSituation(&p, cell, text);
+            } else {
+                p.setPen(Qt::black);
+                p.drawText(cell, Qt::AlignCenter, text);
+            }
+            p.setPen(Qt::gray);
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+        }
+        x += w;
+    }
+    p.drawPixmap(0, kTitle + kRow * (rows + 1) + 12, chart);
+    p.end();
+    return image;
+}
+
+void TFormHistorico::SpBtnImprimirClick() {
+    output::printImage(
+        printedImage(), windowTitle(),
+        QStringLiteral("Nenhuma impressora está configurada. O histórico foi gravado no arquivo \"%1\"."));
+}
+
+void TFormHistorico::SpBtnFecharClick() {
+    close();
+}
+
+} // namespace korva

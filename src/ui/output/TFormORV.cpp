@@ -1,0 +1,329 @@
+#include "ui/output/TFormORV.h"
+
+#include "core/files/FileWriting.h"
+#include "core/numbers/KorvaError.h"
+#include "core/package/DataPackage.h"
+#include "core/store/DataModule.h"
+#include "core/store/Transaction.h"
+#include "core/survey/Calculation.h"
+#include "core/survey/Consolidation.h"
+#include "ui/common/CalculationOffer.h"
+#include "ui/common/Controls.h"
+#include "ui/common/DbControls.h"
+#include "ui/common/Dialogs.h"
+#include "ui/common/Forms.h"
+#include "ui/common/Handler.h"
+#include "ui/common/WorkWindow.h"
+#include "ui/output/Reports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+
+namespace korva {
+
+namespace {
+
+// The groups of the window, top to bottom, left to right.
+enum Group { Municipio, Indices, Classificacao, Criadouros };
+
+struct GroupPlace {
+    const char* name;
+    const char* caption;
+    QRect geometry;
+};
+const GroupPlace kGroups[] = {
+    {"GroupBoxMunicipio", "Município", QRect(12, 56, 592, 84)},
+    {"GroupBoxIndices", "Índices de infestação predial e Breteau", QRect(12, 148, 592, 56)},
+    {"GroupBoxClassificacao", "Classificação de estratos segundo o IIP", QRect(12, 212, 324, 146)},
+    {"GroupBoxCriadouros", "Criadouros", QRect(344, 212, 260, 266)},
+};
+
+// Every bound box: its number n (DBEdit<n>, the n-th column of the package), its group, the label
+// before it (if any) and its place inside the group.
+struct BoxPlace {
+    int n;
+    Group group;
+    const char* caption;
+    int captionLeft;
+    int left;
+    int top;
+    int width;
+};
+constexpr int kLine = 30;    // distance of the lines of the two lower groups
+constexpr int kFirst = 40;   // their first line
+constexpr int kCountX = 146; // count and share columns of the classes
+constexpr int kShareX = 206;
+constexpr int kTypeCountX = 56; // count and share columns of the container types
+constexpr int kTypeShareX = 146;
+const BoxPlace kBoxes[] = {
+    {1, Municipio, "Município:", 12, 80, 22, 250},
+    {2, Municipio, "UF:", 346, 370, 22, 36},
+    {26, Municipio, "Cod.", 420, 452, 22, 120},
+    {25, Municipio, "Período :", 12, 80, 52, 250},
+    {3, Indices, "IIP:", 12, 44, 22, 90},
+    {4, Indices, "IB:", 170, 196, 22, 90},
+    {5, Classificacao, "Estratos <= 0,9", 12, kCountX, kFirst, 54},
+    {6, Classificacao, nullptr, 0, kShareX, kFirst, 54},
+    {7, Classificacao, "1,0 =< Estratos <= 3,9", 12, kCountX, kFirst + kLine, 54},
+    {8, Classificacao, nullptr, 0, kShareX, kFirst + kLine, 54},
+    {9, Classificacao, "Estratos >=4,0", 12, kCountX, kFirst + 2 * kLine, 54},
+    {10, Classificacao, nullptr, 0, kShareX, kFirst + 2 * kLine, 54},
+    {11, Criadouros, "A1", 16, kTypeCountX, kFirst, 80},
+    {12, Criadouros, nullptr, 0, kTypeShareX, kFirst, 80},
+    {13, Criadouros, "A2", 16, kTypeCountX, kFirst + kLine, 80},
+    {14, Criadouros, nullptr, 0, kTypeShareX, kFirst + kLine, 80},
+    {15, Criadouros, "B", 16, kTypeCountX, kFirst + 2 * kLine, 80},
+    {16, Criadouros, nullptr, 0, kTypeShareX, kFirst + 2 * kLine, 80},
+    {17, Criadouros, "C", 16, kTypeCountX, kFirst + 3 * kLine, 80},
+    {18, Criadouros, nullptr, 0, kTypeShareX, kFirst + 3 * kLine, 80},
+    {19, Criadouros, "D1", 16, kTypeCountX, kFirst + 4 * kLine, 80},
+    {20, Criadouros, nullptr, 0, kTypeShareX, kFirst + 4 * kLine, 80},
+    {21, Criadouros, "D2", 16, kTypeCountX, kFirst + 5 * kLine, 80},
+    {22, Criadouros, nullptr, 0, kTypeShareX, kFirst + 5 * kLine, 80},
+    {23, Criadouros, "E", 16, kTypeCountX, kFirst + 6 * kLine, 80},
+    {24, Criadouros, nullptr, 0, kTypeShareX, kFirst + 6 * kLine, 80},
+};
+
+// Column heads above the lines of the two lower groups.
+struct Head {
+    Group group;
+    const char* text;
+    int left;
+};
+const Head kHeads[] = {
+    {Classificacao, "N°", kCountX + 18},  {Classificacao, "%", kShareX + 22},  {Classificacao, "Risco", 268},
+    {Criadouros, "N°", kTypeCountX + 30}, {Criadouros, "%", kTypeShareX + 34},
+};
+
+// The fixed legend of the risk classes.
+struct Legend {
+    QLabel* TFormORV::*panel;
+    const char* name;
+    const char* caption;
+    QColor colour;
+    int line;
+};
+const Legend kLegend[] = {
+    {&TFormORV::PanelBaixo, "PanelBaixo", "Baixo", QColor(0, 255, 0), 0},
+    {&TFormORV::PanelMedio, "PanelMedio", "Médio", QColor(255, 255, 0), 1},
+    {&TFormORV::PanelAlto, "PanelAlto", "Alto", QColor(255, 0, 0), 2},
+};
+
+// The statements of the risk classes of the house index, and the one of every stratum.
+const char* const kClassQueries[] = {
+    "Select * from Indices where IIPaeg>=0 and IIPaeg<=0.9",
+    "Select * from Indices where IIPaeg>=1 and IIPaeg<=3.9",
+    "Select * from Indices where IIPaeg>=4.0",
+};
+
+// The container columns of the package: counts, then shares, A1 to E.
+const char* const kCountColumns[] = {"A1_N°", "A2_N°", "B_N°", "C_N°", "D1_N°", "D2_N°", "E_N°"};
+const char* const kShareColumns[] = {"A1_%", "A2_%", "B_%", "C_%", "D1_%", "D2_%", "E_%"};
+
+QString cadastroText(const store::Cursor& cadastro, const char* column) {
+    if (!cadastro.isOpen() || cadastro.isEmpty())
+        return {};
+    return cadastro.asText(QString::fromUtf8(column));
+}
+
+const QString kCaption = QStringLiteral("Geração de dados para Vael-ORV");
+
+} // namespace
+
+TFormORV::TFormORV() {
+    look::setupWindow(this, QStringLiteral("TFormORV"), kCaption, 616, 490, look::paleGreen());
+}
+
+void TFormORV::build() {
+    buildLayout();
+    onClick(SpeedButton1, this, &TFormORV::SpeedButton1Click);
+    onClick(SpeedButton2, this, &TFormORV::SpeedButton2Click);
+    onClick(SpBtnFechar, this, &TFormORV::SpBtnFecharClick);
+}
+
+void TFormORV::buildLayout() {
+    LabelTitulo =
+        look::label(this, QStringLiteral("Dados gerais dos Municípios"), 16, 16, look::tahoma(14, true));
+    LabelTitulo->setObjectName(QStringLiteral("LabelTitulo"));
+
+    SpeedButton1 = new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Gerar"),
+                                   QStringLiteral("gravar"));
+    SpeedButton1->setGeometry(344, 8, 84, 38);
+    SpeedButton2 = new SpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
+                                   QStringLiteral("imprimir"));
+    SpeedButton2->setGeometry(432, 8, 84, 38);
+    SpBtnFechar = new SpeedButton(this, QStringLiteral("SpBtnFechar"), QStringLiteral("Fechar"),
+                                  QStringLiteral("fechar"));
+    SpBtnFechar->setGeometry(520, 8, 84, 38);
+
+    QGroupBox* groups[std::size(kGroups)];
+    for (size_t i = 0; i < std::size(kGroups); ++i) {
+        groups[i] = new QGroupBox(QString::fromUtf8(kGroups[i].caption), this);
+        groups[i]->setObjectName(QLatin1String(kGroups[i].name));
+        groups[i]->setGeometry(kGroups[i].geometry);
+    }
+    for (const Head& h : kHeads)
+        look::label(groups[h.group], QString::fromUtf8(h.text), h.left, 20, look::tahoma(8, true));
+
+    store::DataSource* orv = dm().DataSourceORV;
+    const QStringList& columns = output::packageColumns();
+    for (const BoxPlace& p : kBoxes) {
+        QWidget* group = groups[p.group];
+        if (p.caption)
+            look::label(group, QString::fromUtf8(p.caption), p.captionLeft, p.top + 4);
+        auto* box = new DBEdit(group);
+        box->setObjectName(QStringLiteral("DBEdit%1").arg(p.n));
+        box->setGeometry(p.left, p.top, p.width, 21);
+        box->bind(orv, columns[p.n - 1]);
+        boxes[static_cast<size_t>(p.n - 1)] = box;
+    }
+
+    for (const Legend& l : kLegend) {
+        auto* panel = new QLabel(QString::fromUtf8(l.caption), groups[Classificacao]);
+        panel->setObjectName(QLatin1String(l.name));
+        panel->setGeometry(268, kFirst + l.line * kLine, 46, 21);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setFont(look::tahoma(8, true));
+        look::setBackground(panel, l.colour);
+        this->*l.panel = panel;
+    }
+}
+
+// ---- Building the row
+
+void TFormORV::buildPackage() {
+    // Results never calculated, or older than the counts, only when the user says so.
+    const QString note = results::offerCalculation();
+    ensureBuilt();
+    try {
+        buildRow();
+    } catch (...) {
+        // A failed build opens no window: one left open would offer the former row to "Gerar".
+        hide();
+        throw;
+    }
+    setWindowTitle(results::captionWithNote(kCaption, note));
+    look::showWindow(this);
+}
+
+void TFormORV::buildRow() {
+    store::TDataModule1& d = dm();
+    WorkWindow& work = *forms().FormDadosGerais;
+    store::Cursor* orv = d.ADOQueryORV;
+    store::Cursor* consolidado = d.ADOTableConsolidado;
+    store::Cursor* view = d.ADOQueryIndices;
+
+    // The strata of each class of the house index and all strata, counted through the shared
+    // view, which shows every stratum afterwards (an index typed into its grid is stored first).
+    output::PackageFigures figures;
+    for (size_t i = 0; i < std::size(kClassQueries); ++i)
+        figures.classCounts[i] = results::rowsOfQuery(*view, QString::fromUtf8(kClassQueries[i]));
+    figures.strata = results::rowsOfQuery(*view, results::allIndicesQuery());
+
+    // Corrections typed into the window are discarded: the row is built anew from the survey.
+    orv->close();
+    orv->open();
+    // The old row goes only together with the new one being stored.
+    store::Transaction transaction(*d.ADOConnection1, {orv, consolidado});
+    // What was typed last in the results grid counts, as moving to its first row would store it.
+    consolidado->finish();
+    const results::MunicipalIndices municipal =
+        results::municipalIndices(*consolidado, *d.ADOTableTotalConsolidado);
+    figures.positiveBuildings = municipal.positiveBuildings;
+    figures.positiveContainers = municipal.positiveContainers;
+    figures.inspected = municipal.inspected;
+    const output::PackageRecord record = output::packageRecord(figures);
+
+    while (orv->rowCount() > 0)
+        orv->remove();
+    orv->append();
+
+    // Identification, indices and classes go through the boxes; they reach the row when it is stored.
+    // A box would cut a text longer than its column: that stops the build instead.
+    const auto show = [this](int n, const QString& text) {
+        DBEdit* b = box(n);
+        if (text.size() > b->maxLength())
+            throw KorvaError(
+                QStringLiteral("O texto '%1' não cabe no campo '%2' (até %3 caracteres); nada foi gravado.")
+                    .arg(text, output::packageColumns()[n - 1])
+                    .arg(b->maxLength()));
+        b->setText(text);
+    };
+    const store::Cursor& cadastro = *d.ADOTableCadastro;
+    show(1, cadastroText(cadastro, "Municipio"));
+    show(26, cadastroText(cadastro, "CodigoMunicipio"));
+    show(2, cadastroText(cadastro, "UF"));
+    show(25, cadastroText(cadastro, "PeriodoDeExecucao"));
+    show(3, record.iip);
+    show(4, record.ib);
+    for (int i = 0; i < 3; ++i) {
+        show(5 + 2 * i, record.classCounts[static_cast<size_t>(i)]);
+        show(6 + 2 * i, record.classShares[static_cast<size_t>(i)]);
+    }
+    // The container figures as the results sub-tabs show them.
+    const std::array<QString, 7> counts = work.containerCountsShown();
+    const std::array<QString, 7> shares = work.containerSharesShown();
+    for (int i = 0; i < results::kContainerTypes; ++i)
+        orv->setText(QString::fromUtf8(kCountColumns[i]), counts[i]);
+    for (int i = 0; i < results::kContainerTypes; ++i)
+        orv->setText(QString::fromUtf8(kShareColumns[i]), shares[i]);
+    orv->post();
+    transaction.commit();
+
+    orv->close();
+    orv->open();
+}
+
+// ---- Buttons
+
+void TFormORV::SpeedButton1Click() {
+    // A survey without strata has no figures to send.
+    if (results::readStoredCalculation(*dm().ADOConnection1).consolidado.isEmpty())
+        throw KorvaError(
+            QStringLiteral("O levantamento não tem estratos: não há dados para enviar à ORV. Grave "
+                           "os estratos no \"Plano amostral\", digite os resultados no "
+                           "\"Consolidado\" e pressione \"Cálculo\" antes de gerar o pacote."));
+    // The texts as the window shows them, typed corrections included; a field empty or unreadable
+    // stops here.
+    QStringList texts;
+    for (const DBEdit* b : boxes)
+        texts << b->text();
+    if (const QString problem = output::packageProblem(texts); !problem.isEmpty())
+        throw KorvaError(problem);
+    const QByteArray bytes = output::packageBytes(texts);
+
+    const store::Cursor& cadastro = *dm().ADOTableCadastro;
+    const QString proposal =
+        output::packageFileName(cadastroText(cadastro, "Municipio"), cadastroText(cadastro, "UF"));
+    const QString path = dialogs().saveFile(QStringLiteral("Salvar dados para a ORV"),
+                                            QStringLiteral("Vexdalin|*.korva"), proposal);
+    if (path.isEmpty())
+        return;
+
+    // Written beside the target and put in its place only when complete: a failed write leaves an
+    // older package as it was, and nothing half-written behind.
+    const auto failure = [&path](const QString& reason) {
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+            .arg(QDir::toNativeSeparators(path), reason);
+    };
+    replaceWhenComplete(
+        path,
+        [&](const QString& partial) {
+            QFile file(partial);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw KorvaError(failure(file.errorString()));
+        },
+        failure);
+}
+
+void TFormORV::SpeedButton2Click() {
+    runReport(QStringLiteral("Report6"));
+}
+
+void TFormORV::SpBtnFecharClick() {
+    close();
+}
+
+} // namespace korva
