@@ -6,8 +6,9 @@
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 #include "testing/ScriptedDialogs.h"
+#include "ui/common/Desktop.h"
+#include "ui/common/WordProcessor.h"
 #include "ui/sampling/DefQuartPage.h"
-#include "ui/sampling/WordProcessor.h"
 #include "ui/shell/Application.h"
 #include "ui/shell/TFormDadosGerais.h"
 
@@ -137,12 +138,22 @@ QStringList paragraphs(const QByteArray& xml) {
 
 } // namespace
 
+// The desktop the tests give the program: the printout goes to a recorder, documents are opened or
+// not as a test says.
+struct TestDesktop : Desktop {
+    std::function<std::unique_ptr<sampling::WordProcessor>()> onWordProcessor;
+    bool opens = true;
+    std::unique_ptr<sampling::WordProcessor> wordProcessor() override { return onWordProcessor(); }
+    bool openDocument(const QString&) override { return opens; }
+};
+
 class TestPrintout : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TempDatabase> db_;
     std::unique_ptr<Application> app_;
     ScriptedDialogs dialogs_;
+    TestDesktop desktop_;
     QStringList log_;
     int documents_ = 0;
 
@@ -164,13 +175,14 @@ private slots:
         setDialogs(&dialogs_);
         app_ = std::make_unique<Application>();
         forms().FormDadosGerais->ensureBuilt();
-        sampling::wordProcessorFactory() = [this] {
+        desktop_.onWordProcessor = [this] {
             ++documents_;
             return std::make_unique<Recorder>(log_);
         };
+        setDesktop(&desktop_);
     }
     void cleanupTestCase() {
-        sampling::wordProcessorFactory() = nullptr;
+        setDesktop(nullptr);
         app_.reset();
         setDialogs(nullptr);
         db_.reset();
@@ -247,15 +259,13 @@ private slots:
     // A document no program opens: the user is told where it was saved.
     void unopenedDocumentSaysWhere() {
         QTemporaryDir folder;
-        auto& open = sampling::OdtWordProcessor::opener();
-        const auto previous = open;
-        open = [](const QString&) { return false; };
+        desktop_.opens = false;
         sampling::OdtWordProcessor w(folder.path(), QStringLiteral("quarteirões"), true);
         w.FileNew();
         w.Insert(QStringLiteral("Centro"));
         dialogs_.queue(QStringLiteral("ok"));
         w.Release();
-        open = previous;
+        desktop_.opens = true;
         QCOMPARE(dialogs_.shown().size(), 1);
         QVERIFY2(dialogs_.shown()[0].text.contains(QDir::toNativeSeparators(w.savedPath())),
                  qPrintable(dialogs_.shown()[0].text));

@@ -8,6 +8,7 @@
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 #include "testing/ScriptedDialogs.h"
+#include "ui/common/Desktop.h"
 #include "ui/output/ReportEngine.h"
 #include "ui/output/Reports.h"
 #include "ui/sampling/PlanoAmostralPage.h"
@@ -717,9 +718,13 @@ private slots:
 private:
     void runReportWithoutPrinting(const QString& name) {
         dialogs_.queue(QStringLiteral("preview"));
-        report::ReportEngine::previewHook() = [](const report::Document&) {};
+        // A preview shown by nobody: the pages are built, no window opens.
+        struct NoPreview : Desktop {
+            bool preview(const report::Document&) override { return true; }
+        } noPreview;
+        setDesktop(&noPreview);
         runReport(name);
-        report::ReportEngine::previewHook() = nullptr;
+        setDesktop(nullptr);
     }
 };
 

@@ -47,6 +47,7 @@
 #include "core/store/DataModule.h"
 #include "core/store/Schema.h"
 #include "testing/ScriptedDialogs.h"
+#include "ui/common/Desktop.h"
 #include "ui/output/Documents.h"
 #include "ui/output/ReportEngine.h"
 #include "ui/sampling/OdtWordProcessor.h"
@@ -747,6 +748,43 @@ QStringList readScript(const QString& path) {
 
 } // namespace
 
+// The desktop as the driver offers it: every document goes into FOLDER/documentos and is reported
+// instead of opened, reports are never printed on paper (a report "printed" is written as PDF
+// there), previews are reported by their pages.
+class DriverDesktop : public Desktop {
+public:
+    explicit DriverDesktop(QString documents) : documents_(std::move(documents)) {}
+    QString documentsFolder() override { return documents_; }
+    bool openDocument(const QString& path) override {
+        emitLine(JsonObject().addText(QStringLiteral("opened"), path).str());
+        return true;
+    }
+    QPrinterInfo printer(const QString&) override { return {}; }
+    std::unique_ptr<sampling::WordProcessor> wordProcessor() override {
+        return std::make_unique<sampling::OdtWordProcessor>(documents_, QStringLiteral("quarteiroes"), false);
+    }
+    void documentSaved(const QString& path) override {
+        emitLine(JsonObject().addText(QStringLiteral("document"), path).str());
+    }
+    void reportWritten(const QString& name, const QString& path, int pages) override {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("report"), name)
+                     .addText(QStringLiteral("file"), path)
+                     .add(QStringLiteral("pages"), QString::number(pages))
+                     .str());
+    }
+    bool preview(const report::Document& document) override {
+        emitLine(JsonObject()
+                     .addText(QStringLiteral("preview"), document.name)
+                     .add(QStringLiteral("pages"), QString::number(document.pages.size()))
+                     .str());
+        return true;
+    }
+
+private:
+    QString documents_;
+};
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -770,36 +808,8 @@ int main(int argc, char** argv) {
     dialogs.observer = [](const ScriptedDialogs::Shown& shown) { emitLine(dialogJson(shown)); };
     dialogs.failure = [](const QString& problem) { stop(problem, 3); };
     setDialogs(&dialogs);
-    // Documents for the word processor are saved in the folder's "documentos" and reported, not opened.
-    const QString documents = QDir::current().filePath(QStringLiteral("documentos"));
-    sampling::wordProcessorFactory() = [documents] {
-        return std::make_unique<sampling::OdtWordProcessor>(documents, QStringLiteral("quarteiroes"), false);
-    };
-    sampling::OdtWordProcessor::savedObserver() = [](const QString& path) {
-        emitLine(JsonObject().addText(QStringLiteral("document"), path).str());
-    };
-    // Files the program would open with the desktop's viewer are reported instead.
-    output::openDocumentHook() = [](const QString& path) {
-        emitLine(JsonObject().addText(QStringLiteral("opened"), path).str());
-        return true;
-    };
-    // Reports: PDF files written and previews are reported; "printing" without a printer writes
-    // into the same folder.
-    report::ReportEngine::fallbackFolder() = documents;
-    report::ReportEngine::ignorePrinters() = true;
-    report::ReportEngine::writtenObserver() = [](const QString& name, const QString& path, int pages) {
-        emitLine(JsonObject()
-                     .addText(QStringLiteral("report"), name)
-                     .addText(QStringLiteral("file"), path)
-                     .add(QStringLiteral("pages"), QString::number(pages))
-                     .str());
-    };
-    report::ReportEngine::previewHook() = [](const report::Document& document) {
-        emitLine(JsonObject()
-                     .addText(QStringLiteral("preview"), document.name)
-                     .add(QStringLiteral("pages"), QString::number(document.pages.size()))
-                     .str());
-    };
+    DriverDesktop desktop(QDir::current().filePath(QStringLiteral("documentos")));
+    setDesktop(&desktop);
 
     try {
         Application application;

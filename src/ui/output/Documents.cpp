@@ -1,19 +1,15 @@
 #include "ui/output/Documents.h"
 
 #include "core/numbers/KorvaError.h"
-#include "ui/output/ReportEngine.h"
+#include "ui/common/Desktop.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace korva::output {
 
 QString documentsFolderPath() {
-    const QString folder = report::ReportEngine::fallbackFolder();
-    return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+    return desktop().documentsFolder();
 }
 
 QString documentsFolder() {
@@ -42,15 +38,8 @@ QString fileNameOf(const QString& text) {
     return name;
 }
 
-std::function<bool(const QString&)>& openDocumentHook() {
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
 bool openDocument(const QString& path) {
-    if (openDocumentHook())
-        return openDocumentHook()(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return desktop().openDocument(path);
 }
 
 } // namespace korva::output

@@ -1,9 +1,9 @@
 #include "ui/output/ImagePrinting.h"
 
 #include "core/numbers/KorvaError.h"
+#include "ui/common/Desktop.h"
 #include "ui/common/Dialogs.h"
 #include "ui/output/Documents.h"
-#include "ui/output/ReportEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +32,7 @@ void printImage(const QPixmap& image, const QString& documentName, const QString
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                              QPageLayout::Millimeter);
 
-    const QPrinterInfo printer =
-        report::ReportEngine::ignorePrinters() ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
+    const QPrinterInfo printer = desktop().printer({});
     if (printer.isNull()) {
         // No printer to print on: the image is kept as a PDF file, and the user is told where.
         const QString path =

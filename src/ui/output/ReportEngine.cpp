@@ -3,6 +3,7 @@
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/store/DataModule.h"
+#include "ui/common/Desktop.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/Forms.h"
 #include "ui/output/ReportRenderer.h"
@@ -166,26 +167,6 @@ ReportEngine::~ReportEngine() {
     delete statusWindow_;
 }
 
-std::function<void(const Document&)>& ReportEngine::previewHook() {
-    static std::function<void(const Document&)> hook;
-    return hook;
-}
-
-std::function<void(const QString&, const QString&, int)>& ReportEngine::writtenObserver() {
-    static std::function<void(const QString&, const QString&, int)> observer;
-    return observer;
-}
-
-QString& ReportEngine::fallbackFolder() {
-    static QString folder;
-    return folder;
-}
-
-bool& ReportEngine::ignorePrinters() {
-    static bool ignore = false;
-    return ignore;
-}
-
 QWidget* ReportEngine::statusWindow() {
     if (!statusWindow_) {
         statusWindow_ = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint);
@@ -228,19 +209,14 @@ void ReportEngine::writeFile(const Document& document, const QString& path, Stat
     if (path.trimmed().isEmpty())
         throw KorvaError(QStringLiteral("Nenhum arquivo foi informado para o relatório."));
     writePdf(document, path, [&status](int page, int pages) { status.printing(page, pages); });
-    if (writtenObserver())
-        writtenObserver()(document.name, path, static_cast<int>(document.pages.size()));
+    desktop().reportWritten(document.name, path, static_cast<int>(document.pages.size()));
 }
 
 void ReportEngine::print(const Document& document, const QString& printerName, Status& status) {
-    const QPrinterInfo info = ignorePrinters()        ? QPrinterInfo()
-                              : printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                      : QPrinterInfo::printerInfo(printerName);
+    const QPrinterInfo info = desktop().printer(printerName);
     if (info.isNull()) {
         // No printer to print on: the report is kept as a PDF file, and the user is told where.
-        QString folder = fallbackFolder();
-        if (folder.isEmpty())
-            folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder = desktop().documentsFolder();
         if (!QDir().mkpath(folder))
             throw KorvaError(QStringLiteral("Não foi possível criar a pasta \"%1\".")
                                  .arg(QDir::toNativeSeparators(folder)));
@@ -259,10 +235,8 @@ void ReportEngine::print(const Document& document, const QString& printerName, S
 }
 
 void ReportEngine::preview(const Document& document, const QString& note, Status& status) {
-    if (previewHook()) {
-        previewHook()(document);
+    if (desktop().preview(document))
         return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.title.simplified());
     printer.setFullPage(true);

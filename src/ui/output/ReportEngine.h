@@ -42,16 +42,6 @@ public:
     // The status window, created on first use.
     QWidget* statusWindow();
 
-    // Replaces the preview window (the scripted driver reports the pages instead).
-    static std::function<void(const Document&)>& previewHook();
-    // Told of every PDF file written: report name, path, pages.
-    static std::function<void(const QString& report, const QString& path, int pages)>& writtenObserver();
-    // Where a report "printed" with no printer configured is written as PDF; empty: the user's
-    // documents folder.
-    static QString& fallbackFolder();
-    // True: behave as if no printer were configured (the scripted driver never prints on paper).
-    static bool& ignorePrinters();
-
 private:
     class Status;
     void preview(const Document& document, const QString& note, Status& status);

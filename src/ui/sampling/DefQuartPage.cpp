@@ -7,6 +7,7 @@
 #include "ui/common/BrowseButtons.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
+#include "ui/common/Desktop.h"
 #include "ui/common/Forms.h"
 #include "ui/common/Handler.h"
 #include "ui/common/WorkWindow.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace korva {
@@ -424,12 +424,11 @@ void DefQuartPage::SpBtnImprimirDefQuartClick() {
     const QString municipality = frame_.header().municipality;
     const QString state = frame_.header().state;
     auto newDocument = [&] {
-        auto& factory = sampling::wordProcessorFactory();
-        if (factory)
-            return factory();
+        if (auto w = desktop().wordProcessor())
+            return w;
         const QString stratum = DBEditEstratoDQ->text();
         return std::unique_ptr<sampling::WordProcessor>(std::make_unique<sampling::OdtWordProcessor>(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+            desktop().documentsFolder(),
             QStringLiteral("Quarteirões %1-%2 estrato %3").arg(municipality, state, stratum), true));
     };
     // Header down to the stratum line; the two documents differ only in the rules' lengths.

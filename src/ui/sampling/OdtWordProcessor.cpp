@@ -1,35 +1,17 @@
 #include "ui/sampling/OdtWordProcessor.h"
 
 #include "core/numbers/KorvaError.h"
+#include "ui/common/Desktop.h"
 #include "ui/common/Dialogs.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextDocumentWriter>
-#include <QUrl>
 
 namespace korva::sampling {
-
-WordProcessorFactory& wordProcessorFactory() {
-    static WordProcessorFactory factory;
-    return factory;
-}
-
-std::function<void(const QString&)>& OdtWordProcessor::savedObserver() {
-    static std::function<void(const QString&)> observer;
-    return observer;
-}
-
-std::function<bool(const QString&)>& OdtWordProcessor::opener() {
-    static std::function<bool(const QString&)> open = [](const QString& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    return open;
-}
 
 OdtWordProcessor::OdtWordProcessor(QString folder, QString baseName, bool openAfterwards)
     : folder_(std::move(folder)), baseName_(std::move(baseName)), open_(openAfterwards) {}
@@ -90,10 +72,9 @@ void OdtWordProcessor::Release() {
         throw KorvaError(
             QStringLiteral("Não foi possível gravar o documento '%1'.").arg(QDir::toNativeSeparators(path)));
     savedPath_ = path;
-    if (savedObserver())
-        savedObserver()(path);
+    desktop().documentSaved(path);
     if (open_)
-        if (!opener()(path))
+        if (!desktop().openDocument(path))
             dialogs().information(
                 QStringLiteral("O documento foi gravado em \"%1\", mas nenhum programa o abriu: "
                                "abra-o com um editor de textos para imprimir.")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/sampling/WordProcessor.h"
+#include "ui/common/WordProcessor.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -9,8 +9,8 @@
 namespace korva::sampling {
 
 // Composes an OpenDocument text file. On release the document is saved in `folder` under a name
-// made of `baseName` and the time (nothing is overwritten) and, if asked, opened with the
-// desktop's viewer.
+// made of `baseName` and the time (nothing is overwritten), told to the desktop and, if asked,
+// opened with the desktop's viewer.
 class OdtWordProcessor : public WordProcessor {
 public:
     OdtWordProcessor(QString folder, QString baseName, bool openAfterwards);
@@ -21,11 +21,6 @@ public:
     void Insert(const QString& text) override;
     void Release() override;
     QString savedPath() const { return savedPath_; }
-
-    // Called with the path of every document saved (the scripted driver reports it).
-    static std::function<void(const QString&)>& savedObserver();
-    // Opens a saved document with the desktop's viewer; false when nothing opened it.
-    static std::function<bool(const QString&)>& opener();
 
 private:
     QString folder_;

@@ -1,5 +1,7 @@
 #include "ui/shell/Application.h"
 
+#include "ui/common/Desktop.h"
+
 #include "core/files/FileWriting.h"
 #include "core/store/DataModule.h"
 #include "core/store/Schema.h"
@@ -124,9 +126,7 @@ void Application::removeAbandonedFiles() {
     removeAbandonedPartials(store.absolutePath());
     removeAbandonedPartials(store.absolutePath(), QString::fromLatin1(store::kDatabaseFileName));
     removeAbandonedPartials(store.filePath(QStringLiteral("cópias de segurança")));
-    QString documents = report::ReportEngine::fallbackFolder();
-    if (documents.isEmpty())
-        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = desktop().documentsFolder();
     if (!documents.isEmpty())
         removeAbandonedPartials(documents);
 }

@@ -4,8 +4,6 @@
 // call by call and left open for the user to print.
 
 #include <QString>
-#include <functional>
-#include <memory>
 
 namespace korva::sampling {
 
@@ -22,9 +20,5 @@ public:
     // The handler is done with the document (it stays open for the user).
     virtual void Release() {}
 };
-
-using WordProcessorFactory = std::function<std::unique_ptr<WordProcessor>()>;
-// The factory used by the print button; replaceable (tests, the scripted driver).
-WordProcessorFactory& wordProcessorFactory();
 
 } // namespace korva::sampling
