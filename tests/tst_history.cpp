@@ -878,7 +878,7 @@ private slots:
         const auto coloured = colouredCells(book);
         QCOMPARE(coloured.size(), 3);
         for (const auto& [fill, text] : coloured)
-            QVERIFY2(panorama::contrastRatio(fill, text) >= 4.5,
+            QVERIFY2(results::contrastRatio(fill, text) >= 4.5,
                      qPrintable(QStringLiteral("%1,%2,%3").arg(fill.red).arg(fill.green).arg(fill.blue)));
     }
 };

@@ -261,12 +261,12 @@ private slots:
     }
 
     void riskClassesOfTheIndex() {
-        const std::pair<double, RiskLevel> cases[] = {{0, RiskLevel::Low},    {0.95, RiskLevel::Low},
-                                                      {1, RiskLevel::Medium}, {3.99, RiskLevel::Medium},
-                                                      {4, RiskLevel::High},   {100, RiskLevel::High}};
+        using results::Risk;
+        const std::pair<double, Risk> cases[] = {{0, Risk::Low},       {0.95, Risk::Low}, {1, Risk::Medium},
+                                                 {3.99, Risk::Medium}, {4, Risk::High},   {100, Risk::High}};
         for (const auto& [iip, level] : cases)
-            QCOMPARE(riskOf(iip), level);
-        QCOMPARE(riskText(RiskLevel::Medium), QStringLiteral("Médio Risco"));
+            QCOMPARE(results::riskBand(iip), level);
+        QCOMPARE(results::riskCaption(Risk::Medium), QStringLiteral("Médio Risco"));
     }
 
     // The text of a class cell reads on its colour: at least 4.5:1, where white on yellow gave 1.1:1
@@ -274,11 +274,12 @@ private slots:
     void classColoursTakeReadableText() {
         const results::Rgb white{255, 255, 255};
         const results::Rgb black{0, 0, 0};
-        QCOMPARE(contrastRatio(black, white), 21.0);
-        QVERIFY(contrastRatio(white, results::riskColour(results::Risk::Medium)) < 1.1);
+        QCOMPARE(results::contrastRatio(black, white), 21.0);
+        QVERIFY(results::contrastRatio(white, results::riskColour(results::Risk::Medium)) < 1.1);
         for (const results::Risk risk : {results::Risk::Low, results::Risk::Medium, results::Risk::High}) {
             const results::Rgb fill = results::riskColour(risk);
-            QVERIFY2(contrastRatio(fill, textColourOn(fill)) >= 4.5, qPrintable(results::riskCaption(risk)));
+            QVERIFY2(results::contrastRatio(fill, results::textColourOn(fill)) >= 4.5,
+                     qPrintable(results::riskCaption(risk)));
         }
     }
 
@@ -523,7 +524,7 @@ private slots:
         const auto coloured = colouredCells(path);
         QCOMPARE(coloured.size(), 3);
         for (const auto& [fill, text] : coloured)
-            QVERIFY2(contrastRatio(fill, text) >= 4.5,
+            QVERIFY2(results::contrastRatio(fill, text) >= 4.5,
                      qPrintable(QStringLiteral("%1,%2,%3").arg(fill.red).arg(fill.green).arg(fill.blue)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Panorama.xlsx"});
     }

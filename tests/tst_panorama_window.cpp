@@ -114,8 +114,8 @@ private slots:
         for (const int r : {0, 1, 5}) {
             const QColor fill = grid->index(r, 6).data(Qt::BackgroundRole).value<QColor>();
             const QColor text = grid->index(r, 6).data(Qt::ForegroundRole).value<QColor>();
-            QVERIFY2(panorama::contrastRatio({fill.red(), fill.green(), fill.blue()},
-                                             {text.red(), text.green(), text.blue()}) >= 4.5,
+            QVERIFY2(results::contrastRatio({fill.red(), fill.green(), fill.blue()},
+                                            {text.red(), text.green(), text.blue()}) >= 4.5,
                      qPrintable(grid->index(r, 6).data().toString()));
         }
         // The survey without strata, the damaged file and the odd name, each on one line.

@@ -199,10 +199,10 @@ private slots:
     void riskClasses() {
         QFETCH(QString, shown);
         QFETCH(int, expected);
-        const auto risk = riskClass(num::parseFloat(shown));
+        const auto risk = riskClassOf(num::parseFloat(shown));
         QCOMPARE(risk ? static_cast<int>(*risk) : -1, expected);
         // A stored index (a double) falls in the same class as its text.
-        const auto stored = riskClass(static_cast<double>(num::parseFloat(shown)));
+        const auto stored = riskClassOf(static_cast<double>(num::parseFloat(shown)));
         QCOMPARE(stored ? static_cast<int>(*stored) : -1, expected);
     }
 

@@ -77,7 +77,7 @@ Summary summarize(const StoredResults& stored) {
         input.ib.append(row.column("IBaeg").toDouble());
         if (iip.isNull())
             continue;
-        if (const auto risk = results::riskClass(iip.toDouble()))
+        if (const auto risk = results::riskClassOf(iip.toDouble()))
             ++figures.classCounts[static_cast<size_t>(*risk)];
     }
     figures.strata = static_cast<int>(stored.indices.size());

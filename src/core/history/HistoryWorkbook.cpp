@@ -105,7 +105,7 @@ public:
             lxw_format* f = workbook_add_format(book);
             format_set_bg_color(f, rgb(colour));
             format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_font_color(f, rgb(panorama::textColourOn(colour)));
+            format_set_font_color(f, rgb(results::textColourOn(colour)));
             situations_.insert(results::riskCaption(risk), f);
         }
     }

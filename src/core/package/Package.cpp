@@ -216,26 +216,6 @@ const std::array<QString, kContainerTypes>& containerTypes() {
     return types;
 }
 
-RiskLevel riskOf(double iip) {
-    if (iip < 1)
-        return RiskLevel::Low;
-    if (iip < 4)
-        return RiskLevel::Medium;
-    return RiskLevel::High;
-}
-
-QString riskText(RiskLevel level) {
-    switch (level) {
-    case RiskLevel::Low:
-        return results::riskCaption(results::Risk::Low);
-    case RiskLevel::Medium:
-        return results::riskCaption(results::Risk::Medium);
-    case RiskLevel::High:
-        return results::riskCaption(results::Risk::High);
-    }
-    return {};
-}
-
 namespace {
 
 // Invisible characters that break a line or turn the direction of the text around them.
@@ -244,28 +224,7 @@ bool invisibleMark(char16_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-double linearLight(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const results::Rgb& c) {
-    return 0.2126 * linearLight(c.red) + 0.7152 * linearLight(c.green) + 0.0722 * linearLight(c.blue);
-}
-
 } // namespace
-
-double contrastRatio(const results::Rgb& a, const results::Rgb& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-results::Rgb textColourOn(const results::Rgb& fill) {
-    const results::Rgb black{0, 0, 0};
-    const results::Rgb white{255, 255, 255};
-    return contrastRatio(fill, black) >= contrastRatio(fill, white) ? black : white;
-}
 
 bool needsEscapes(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {

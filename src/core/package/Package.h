@@ -21,18 +21,6 @@ inline constexpr int kPackageLines = 28;
 inline constexpr int kContainerTypes = 7;
 const std::array<QString, kContainerTypes>& containerTypes();
 
-enum class RiskLevel { Low, Medium, High };
-// The class of a municipality by its house index: below 1 low, from 1 to below 4 medium, 4 or
-// more high.
-RiskLevel riskOf(double iip);
-QString riskText(RiskLevel level); // "Baixo Risco", "Médio Risco", "Alto Risco"
-
-// The contrast of two colours as the accessibility guidelines measure it, from 1 (none) to 21.
-double contrastRatio(const results::Rgb& a, const results::Rgb& b);
-// The text colour for a coloured cell: black or white, whichever contrasts more with the fill (on
-// each class colour at least 4.5:1, the least that normal text needs).
-results::Rgb textColourOn(const results::Rgb& fill);
-
 // One package, field for field. Counts and shares of the containers may be missing (the empty
 // lines of a survey without results).
 struct Package {
@@ -47,7 +35,8 @@ struct Package {
     QString period;
     int code = 0; // the municipality's 7-digit code
 
-    RiskLevel risk() const { return riskOf(iip); }
+    // The municipality's class by its house index (every value has one).
+    results::Risk risk() const { return results::riskBand(iip); }
 };
 
 struct PackageReading {

@@ -546,7 +546,7 @@ QString summaryText(const std::vector<Summary>& summaries) {
                      .arg(s.municipalities == 1 ? QStringLiteral("município") : QStringLiteral("municípios"));
         for (int k = 0; k < 3; ++k)
             parts << QStringLiteral("%1 %2 (%3%)")
-                         .arg(riskText(static_cast<RiskLevel>(k)))
+                         .arg(results::riskCaption(results::kRisks[static_cast<size_t>(k)]))
                          .arg(s.classes[static_cast<size_t>(k)])
                          .arg(s.classShare(k, comma));
         if (s.highest)
@@ -576,7 +576,7 @@ const std::vector<SummaryColumn>& summaryColumns() {
         std::vector<SummaryColumn> c{{QStringLiteral("UF"), T::Text},
                                      {QStringLiteral("Municípios"), T::Whole}};
         for (int k = 0; k < 3; ++k) {
-            const QString risk = riskText(static_cast<RiskLevel>(k));
+            const QString risk = results::riskCaption(results::kRisks[static_cast<size_t>(k)]);
             c.push_back({risk, T::Whole});
             c.push_back({QStringLiteral("% ") + risk, T::TwoDecimals});
         }
@@ -681,7 +681,7 @@ QVariant cellValue(const Row& row, int column) {
     case 5:
         return p.ib;
     case 6:
-        return riskText(p.risk());
+        return results::riskCaption(p.risk());
     case 7:
     case 8:
     case 9:

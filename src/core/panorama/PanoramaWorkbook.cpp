@@ -17,18 +17,6 @@ lxw_color_t rgb(const results::Rgb& c) {
     return static_cast<lxw_color_t>((c.red << 16) | (c.green << 8) | c.blue);
 }
 
-results::Risk programRisk(RiskLevel level) {
-    switch (level) {
-    case RiskLevel::Low:
-        return results::Risk::Low;
-    case RiskLevel::Medium:
-        return results::Risk::Medium;
-    case RiskLevel::High:
-        break;
-    }
-    return results::Risk::High;
-}
-
 // One sheet being filled: the first failure of the library is kept and reported at the end.
 class Sheet {
 public:
@@ -80,11 +68,11 @@ void fillMunicipalities(lxw_workbook* book, const Cycle& cycle, lxw_error& statu
     format_set_num_format(oneDecimal, "0.0");
     std::array<lxw_format*, 3> classFormats{};
     for (int k = 0; k < 3; ++k) {
-        const results::Rgb colour = results::riskColour(programRisk(static_cast<RiskLevel>(k)));
+        const results::Rgb colour = results::riskColour(results::kRisks[static_cast<size_t>(k)]);
         lxw_format* f = workbook_add_format(book);
         format_set_bg_color(f, rgb(colour));
         format_set_pattern(f, LXW_PATTERN_SOLID);
-        format_set_font_color(f, rgb(textColourOn(colour)));
+        format_set_font_color(f, rgb(results::textColourOn(colour)));
         classFormats[static_cast<size_t>(k)] = f;
     }
 

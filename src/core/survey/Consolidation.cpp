@@ -107,62 +107,6 @@ MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store:
     return out;
 }
 
-std::optional<Risk> riskClass(long double index) {
-    // Compared as the stored indices are (double precision), so a shown 0,9 is 0.9 exactly.
-    const double x = static_cast<double>(index);
-    if (x >= 0 && x <= 0.9)
-        return Risk::Low;
-    if (x >= 1 && x <= 3.9)
-        return Risk::Medium;
-    if (x >= 4)
-        return Risk::High;
-    return std::nullopt;
-}
-
-QString riskCaption(Risk risk) {
-    switch (risk) {
-    case Risk::Low:
-        return QStringLiteral("Baixo Risco");
-    case Risk::Medium:
-        return QStringLiteral("Médio Risco");
-    case Risk::High:
-        return QStringLiteral("Alto Risco");
-    }
-    return {};
-}
-
-Rgb riskColour(Risk risk) {
-    switch (risk) {
-    case Risk::Low:
-        return {0, 128, 0};
-    case Risk::Medium:
-        return {255, 255, 0};
-    case Risk::High:
-        return {255, 0, 0};
-    }
-    return {0, 0, 0};
-}
-
-const QString& allIndicesQuery() {
-    static const QString sql = QStringLiteral("Select * from Indices");
-    return sql;
-}
-
-const QString& riskQuery(Risk risk) {
-    static const QString low = QStringLiteral("Select * from Indices where IIPaeg>=0 and IIPaeg<=0.9");
-    static const QString medium = QStringLiteral("Select * from Indices where IIPaeg>=1 and IIPaeg<=3.9");
-    static const QString high = QStringLiteral("Select * from Indices where IIPaeg>=4");
-    switch (risk) {
-    case Risk::Low:
-        return low;
-    case Risk::Medium:
-        return medium;
-    case Risk::High:
-        break;
-    }
-    return high;
-}
-
 void replaceStatement(store::Cursor& view, const QString& sql) {
     view.finish();
     view.close();

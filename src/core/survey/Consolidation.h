@@ -5,6 +5,8 @@
 // and Breteau indices and the risk classes. Plain functions over numbers and texts, plus a few
 // readers that take those numbers from the tables' cursors.
 
+#include "core/survey/Risk.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -108,22 +110,6 @@ struct MunicipalIndices {
 };
 // From every row the Consolidado cursor shows and the totals row, without moving either cursor.
 MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store::Cursor& totals);
-
-enum class Risk { Low, Medium, High };
-// Low from 0 to 0.9, medium from 1 to 3.9, high from 4, bounds inclusive; nothing in between.
-std::optional<Risk> riskClass(long double index);
-QString riskCaption(Risk risk); // "Baixo Risco", "Médio Risco", "Alto Risco"
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
-Rgb riskColour(Risk risk); // green, yellow, red
-
-// The statement that shows every stratum in the shared index view, and those of the classes of
-// the house index.
-const QString& allIndicesQuery(); // "Select * from Indices"
-const QString& riskQuery(Risk risk);
 
 // Replaces a query cursor's statement (a pending row is finished first, so nothing typed is
 // lost) and opens it again.

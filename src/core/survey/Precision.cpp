@@ -94,7 +94,7 @@ QString percentText(const std::optional<double>& ratio) {
 }
 
 std::optional<Risk> shownClass(double ratio) {
-    return riskClass(num::roundFixed(100.0L * ratio, 1));
+    return riskClassOf(num::roundFixed(100.0L * ratio, 1));
 }
 
 } // namespace

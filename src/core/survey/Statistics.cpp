@@ -42,7 +42,7 @@ Statistics computeStatistics(const StatisticsInput& in) {
     Statistics out;
     out.iipMunicipal = municipalIndexText(in.positiveBuildings, in.inspected);
     out.iip = dispersion(in.iip);
-    out.risk = riskClass(num::parseFloat(out.iipMunicipal));
+    out.risk = riskClassOf(num::parseFloat(out.iipMunicipal));
     out.ibMunicipal = municipalIndexText(in.positiveContainers, in.inspected);
     out.ib = dispersion(in.ib);
     return out;

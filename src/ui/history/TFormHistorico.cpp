@@ -65,7 +65,7 @@ QList<GridColumn> stratumColumns() {
 const QString kSituation = QStringLiteral("SituacaoMunicipio");
 
 std::optional<results::Risk> riskOfCaption(const QString& caption) {
-    for (results::Risk risk : {results::Risk::Low, results::Risk::Medium, results::Risk::High})
+    for (results::Risk risk : results::kRisks)
         if (results::riskCaption(risk) == caption)
             return risk;
     return std::nullopt;
@@ -78,7 +78,7 @@ QColor colourOf(results::Risk risk) {
 
 // The class's text: black or white, whichever reads better on its colour.
 QColor textOn(results::Risk risk) {
-    const results::Rgb c = panorama::textColourOn(results::riskColour(risk));
+    const results::Rgb c = results::textColourOn(results::riskColour(risk));
     return QColor(c.red, c.green, c.blue);
 }
 
@@ -104,17 +104,21 @@ QLocale chartLocale() {
     return locale;
 }
 
-// The risk bands shaded behind the trend: bounds of each class (the high band reaches the top).
+// The risk bands shaded behind the trend: the bounds of each class (the high band reaches the top).
 struct Band {
     results::Risk risk;
     double low;
     double high; // < 0: the top of the chart
     const char* name;
 };
+Band bandOf(results::Risk risk, const char* name) {
+    const results::RiskClass& c = results::riskClass(risk);
+    return {risk, c.lower, c.upper.value_or(-1), name};
+}
 const Band kBands[] = {
-    {results::Risk::Low, 0, 0.9, "BandaBaixoRisco"},
-    {results::Risk::Medium, 1, 3.9, "BandaMedioRisco"},
-    {results::Risk::High, 4, -1, "BandaAltoRisco"},
+    bandOf(results::Risk::Low, "BandaBaixoRisco"),
+    bandOf(results::Risk::Medium, "BandaMedioRisco"),
+    bandOf(results::Risk::High, "BandaAltoRisco"),
 };
 
 QString bandTitle(const Band& band) {

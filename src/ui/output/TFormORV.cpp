@@ -96,25 +96,16 @@ const Head kHeads[] = {
     {Criadouros, "N°", kTypeCountX + 30}, {Criadouros, "%", kTypeShareX + 34},
 };
 
-// The fixed legend of the risk classes.
+// The fixed legend of the risk classes, a panel on the line of each class.
 struct Legend {
     QLabel* TFormORV::*panel;
     const char* name;
-    const char* caption;
-    QColor colour;
-    int line;
+    results::Risk risk;
 };
 const Legend kLegend[] = {
-    {&TFormORV::PanelBaixo, "PanelBaixo", "Baixo", QColor(0, 255, 0), 0},
-    {&TFormORV::PanelMedio, "PanelMedio", "Médio", QColor(255, 255, 0), 1},
-    {&TFormORV::PanelAlto, "PanelAlto", "Alto", QColor(255, 0, 0), 2},
-};
-
-// The statements of the risk classes of the house index, and the one of every stratum.
-const char* const kClassQueries[] = {
-    "Select * from Indices where IIPaeg>=0 and IIPaeg<=0.9",
-    "Select * from Indices where IIPaeg>=1 and IIPaeg<=3.9",
-    "Select * from Indices where IIPaeg>=4.0",
+    {&TFormORV::PanelBaixo, "PanelBaixo", results::Risk::Low},
+    {&TFormORV::PanelMedio, "PanelMedio", results::Risk::Medium},
+    {&TFormORV::PanelAlto, "PanelAlto", results::Risk::High},
 };
 
 // The container columns of the package: counts, then shares, A1 to E.
@@ -180,13 +171,14 @@ void TFormORV::buildLayout() {
     }
 
     for (const Legend& l : kLegend) {
-        auto* panel = new QLabel(QString::fromUtf8(l.caption), groups[Classificacao]);
+        const results::RiskClass& c = results::riskClass(l.risk);
+        auto* panel = new QLabel(QString::fromUtf8(c.shortCaption), groups[Classificacao]);
         panel->setObjectName(QLatin1String(l.name));
-        panel->setGeometry(268, kFirst + l.line * kLine, 46, 21);
+        panel->setGeometry(268, kFirst + static_cast<int>(l.risk) * kLine, 46, 21);
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
         panel->setFont(look::tahoma(8, true));
-        look::setBackground(panel, l.colour);
+        look::setBackground(panel, QColor(c.legendColour.red, c.legendColour.green, c.legendColour.blue));
         this->*l.panel = panel;
     }
 }
@@ -218,8 +210,8 @@ void TFormORV::buildRow() {
     // The strata of each class of the house index and all strata, counted through the shared
     // view, which shows every stratum afterwards (an index typed into its grid is stored first).
     output::PackageFigures figures;
-    for (size_t i = 0; i < std::size(kClassQueries); ++i)
-        figures.classCounts[i] = results::rowsOfQuery(*view, QString::fromUtf8(kClassQueries[i]));
+    for (size_t i = 0; i < results::kRisks.size(); ++i)
+        figures.classCounts[i] = results::rowsOfQuery(*view, results::riskQuery(results::kRisks[i]));
     figures.strata = results::rowsOfQuery(*view, results::allIndicesQuery());
 
     // Corrections typed into the window are discarded: the row is built anew from the survey.

@@ -35,21 +35,14 @@ namespace {
 
 constexpr int kSortRole = Qt::UserRole;
 
-results::Rgb riskRgb(RiskLevel level) {
-    const results::Risk risk = level == RiskLevel::Low      ? results::Risk::Low
-                               : level == RiskLevel::Medium ? results::Risk::Medium
-                                                            : results::Risk::High;
-    return results::riskColour(risk);
-}
-
-QColor riskColour(RiskLevel level) {
-    const results::Rgb c = riskRgb(level);
+QColor classColour(results::Risk risk) {
+    const results::Rgb c = results::riskColour(risk);
     return QColor(c.red, c.green, c.blue);
 }
 
 // The class's text: black or white, whichever reads better on its colour.
-QColor textOn(RiskLevel level) {
-    const results::Rgb c = textColourOn(riskRgb(level));
+QColor textOn(results::Risk risk) {
+    const results::Rgb c = results::textColourOn(results::riskColour(risk));
     return QColor(c.red, c.green, c.blue);
 }
 
@@ -100,7 +93,7 @@ public:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (type == Column::Type::Class)
-                return riskColour(r.package.risk());
+                return classColour(r.package.risk());
             return {};
         case Qt::ForegroundRole:
             if (type == Column::Type::Class)
@@ -129,7 +122,7 @@ class CycleFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
-    void setFilter(const QString& state, std::optional<RiskLevel> level) {
+    void setFilter(const QString& state, std::optional<results::Risk> level) {
         state_ = state;
         level_ = level;
         invalidateFilter();
@@ -154,7 +147,7 @@ protected:
 
 private:
     QString state_;
-    std::optional<RiskLevel> level_;
+    std::optional<results::Risk> level_;
 };
 
 // Municipalities per class, stacked, one bar per state.
@@ -186,12 +179,11 @@ public:
             }
         auto* series = new QStackedBarSeries;
         for (int k = 0; k < 3; ++k) {
-            const auto level = static_cast<RiskLevel>(k);
+            const results::Risk level = results::kRisks[static_cast<size_t>(k)];
             // Short names, as the package window's legend has them.
-            static const char* const names[] = {"Baixo", "Médio", "Alto"};
-            auto* set = new QBarSet(QString::fromUtf8(names[k]));
-            set->setColor(riskColour(level));
-            set->setBorderColor(riskColour(level).darker(130));
+            auto* set = new QBarSet(QString::fromUtf8(results::riskClass(level).shortCaption));
+            set->setColor(classColour(level));
+            set->setBorderColor(classColour(level).darker(130));
             for (const Summary& s : summaries)
                 if (s.scope != allScope())
                     *set << static_cast<qreal>(s.classes[static_cast<size_t>(k)]);
@@ -295,7 +287,7 @@ void TFormPanorama::build() {
     ComboBoxClasse->setObjectName(QStringLiteral("ComboBoxClasse"));
     ComboBoxClasse->addItem(allStates());
     for (int k = 0; k < 3; ++k)
-        ComboBoxClasse->addItem(riskText(static_cast<RiskLevel>(k)));
+        ComboBoxClasse->addItem(results::riskCaption(results::kRisks[static_cast<size_t>(k)]));
     ComboBoxClasse->setMinimumWidth(110);
     filters->addWidget(ComboBoxClasse);
     filters->addSpacing(12);
@@ -503,9 +495,9 @@ void TFormPanorama::ComboBoxUFChange() {
 void TFormPanorama::ComboBoxClasseChange() {
     const QString state = ComboBoxUF->currentIndex() > 0 ? ComboBoxUF->currentText() : QString();
     const int classIndex = ComboBoxClasse->currentIndex();
-    filter_->setFilter(state, classIndex > 0
-                                  ? std::optional<RiskLevel>(static_cast<RiskLevel>(classIndex - 1))
-                                  : std::nullopt);
+    filter_->setFilter(state, classIndex > 0 ? std::optional<results::Risk>(
+                                                   results::kRisks[static_cast<size_t>(classIndex - 1)])
+                                             : std::nullopt);
     showRowsInView();
 }
 

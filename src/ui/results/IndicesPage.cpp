@@ -21,25 +21,27 @@ namespace korva {
 
 namespace {
 
-// The items of a risk filter and the statement each gives the shared index view.
+// The items of a risk filter and the statement each gives the shared index view: the three
+// classes of the index, then every stratum.
 struct Filter {
-    const char* item;
-    const char* query;
+    QString item;
+    QString query;
 };
+using Filters = std::array<Filter, 4>;
 
-const Filter kHouseIndexFilters[] = {
-    {"0% =< IIP <= 0,9%", "Select * from Indices where IIPaeg>=0 and IIPaeg<=0.9"},
-    {"1% =< IIP <= 3,9%", "Select * from Indices where IIPaeg>=1 and IIPaeg<=3.9"},
-    {"IIP >= 4%", "Select * from Indices where IIPaeg>=4"},
-    {"Todos os registros", "Select * from Indices"},
-};
+Filters filtersOf(results::RiskIndex index) {
+    Filters out;
+    for (size_t k = 0; k < results::kRisks.size(); ++k) {
+        const results::RiskClass& c = results::riskClass(results::kRisks[k]);
+        out[k] = {QString::fromUtf8(index == results::RiskIndex::House ? c.houseFilter : c.breteauFilter),
+                  results::riskQuery(c.risk, index)};
+    }
+    out[3] = {QStringLiteral("Todos os registros"), results::allIndicesQuery()};
+    return out;
+}
 
-const Filter kBreteauFilters[] = {
-    {"0% =< IB <= 0,9%", "Select * from Indices where IBaeg>=0 and IBaeg<=0.9"},
-    {"1% =< IB <= 3,9%", "Select * from Indices where IBaeg>=1 and IBaeg<=3.9"},
-    {"IB >= 4%", "Select * from Indices where IBaeg>=4"},
-    {"Todos os registros", "Select * from Indices"},
-};
+const Filters kHouseIndexFilters = filtersOf(results::RiskIndex::House);
+const Filters kBreteauFilters = filtersOf(results::RiskIndex::Breteau);
 
 // The index grid, column by column.
 QList<GridColumn> indexColumns() {
@@ -70,12 +72,12 @@ QList<GridColumn> indexColumns() {
     return columns;
 }
 
-QComboBox* filterBox(QWidget* parent, const QString& name, const Filter (&filters)[4]) {
+QComboBox* filterBox(QWidget* parent, const QString& name, const Filters& filters) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setGeometry(10, 22, 190, 21);
     for (const Filter& f : filters)
-        box->addItem(QString::fromUtf8(f.item));
+        box->addItem(f.item);
     box->setPlaceholderText(QStringLiteral("Selecionar uma consulta"));
     box->setCurrentIndex(-1);
     return box;
@@ -91,12 +93,12 @@ QLineEdit* counter(QWidget* parent, const QString& name) {
 }
 
 // Applies the chosen item's statement to the shared view and counts its rows.
-void applyFilter(const QComboBox* box, QLineEdit* count, const Filter (&filters)[4]) {
+void applyFilter(const QComboBox* box, QLineEdit* count, const Filters& filters) {
     store::Cursor* view = dm().ADOQueryIndices;
     const QString chosen = box->currentText();
     for (const Filter& f : filters) {
-        if (chosen == QString::fromUtf8(f.item)) {
-            results::replaceStatement(*view, QString::fromUtf8(f.query));
+        if (chosen == f.item) {
+            results::replaceStatement(*view, f.query);
             break;
         }
     }
@@ -104,9 +106,9 @@ void applyFilter(const QComboBox* box, QLineEdit* count, const Filter (&filters)
 }
 
 // The item of a filter whose statement is `sql`; -1 for none.
-int itemOf(const Filter (&filters)[4], const QString& sql) {
+int itemOf(const Filters& filters, const QString& sql) {
     for (int i = 0; i < 4; ++i)
-        if (sql == QLatin1String(filters[i].query))
+        if (sql == filters[static_cast<size_t>(i)].query)
             return i;
     return -1;
 }

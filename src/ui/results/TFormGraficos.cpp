@@ -219,13 +219,16 @@ void TFormGraficos::buildLayout() {
     Label1->setGeometry(12, 8, 936, 24);
 
     const int y = 600;
-    RadioButton1 = new QRadioButton(QStringLiteral("Estratos com baixo risco"), this);
+    RadioButton1 =
+        new QRadioButton(QString::fromUtf8(results::riskClass(results::Risk::Low).chartChoice), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setGeometry(16, y, 180, 22);
-    RadioButton2 = new QRadioButton(QStringLiteral("Estratos com médio risco"), this);
+    RadioButton2 =
+        new QRadioButton(QString::fromUtf8(results::riskClass(results::Risk::Medium).chartChoice), this);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(204, y, 180, 22);
-    RadioButton3 = new QRadioButton(QStringLiteral("Estratos com alto risco"), this);
+    RadioButton3 =
+        new QRadioButton(QString::fromUtf8(results::riskClass(results::Risk::High).chartChoice), this);
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
     RadioButton3->setGeometry(392, y, 180, 22);
     SpeedButton2 = new SpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
@@ -510,16 +513,20 @@ void TFormGraficos::filter(const QString& sql, const QString& title) {
         parts_->charts[Chart1]->setTitle(titleHtml(title));
 }
 
+void TFormGraficos::filterClass(results::Risk risk) {
+    filter(results::riskQuery(risk), QString::fromUtf8(results::riskClass(risk).chartTitle));
+}
+
 void TFormGraficos::RadioButton1Click() {
-    filter(results::riskQuery(results::Risk::Low), QStringLiteral("Estratos com 0%=<IIP<=0.9%"));
+    filterClass(results::Risk::Low);
 }
 
 void TFormGraficos::RadioButton2Click() {
-    filter(results::riskQuery(results::Risk::Medium), QStringLiteral("Estratos com 1%=<IIP<=3.9%"));
+    filterClass(results::Risk::Medium);
 }
 
 void TFormGraficos::RadioButton3Click() {
-    filter(results::riskQuery(results::Risk::High), QStringLiteral("Estratos com IIP>=4%"));
+    filterClass(results::Risk::High);
 }
 
 void TFormGraficos::SpeedButton1Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/survey/Risk.h"
+
 #include "ui/common/Controls.h"
 #include <QWidget>
 #include <memory>
@@ -60,6 +62,8 @@ private:
     void buildLayout();
     void buildCharts();
     void filter(const QString& sql, const QString& title);
+    // The strata of one class, the house index chart titled for it.
+    void filterClass(results::Risk risk);
     void placeLabels(int chart);
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<ViewLink> viewLink_;
