@@ -10,6 +10,7 @@
 #include "core/survey/Calculation.h"
 #include "core/survey/Consolidation.h"
 #include "core/survey/Statistics.h"
+#include "core/survey/Survey.h"
 #include "fixture/Fixture.h"
 
 #include <QtTest>
@@ -185,6 +186,42 @@ private slots:
         QFETCH(qlonglong, inspected);
         QFETCH(QString, expected);
         QCOMPARE(municipalIndexText(positives, inspected), expected);
+    }
+
+    // The municipality's summary from the stored figures: municipal indices with one decimal, the
+    // strata in each class of the house index and their shares of all strata with two.
+    void summary_data() {
+        QTest::addColumn<QList<long long>>("sums"); // positive buildings, positive containers, inspected
+        QTest::addColumn<QList<double>>("indices"); // the house index of every stratum; -1: none
+        QTest::addColumn<QString>("expected");      // IIP IB, then count/share per class
+        QTest::newRow("one stratum in each class")
+            << QList<long long>{9, 11, 270} << QList<double>{0.9, 1.0, 4.0}
+            << "3,3 4,1 | 1 33,33 | 1 33,33 | 1 33,33";
+        QTest::newRow("two low of three") << QList<long long>{1, 1, 400} << QList<double>{0, 0.5, 12.2}
+                                          << "0,3 0,3 | 2 66,67 | 0 0,00 | 1 33,33";
+        QTest::newRow("one of four") << QList<long long>{0, 0, 100} << QList<double>{0.3, 3.9, 1.0, 4.0}
+                                     << "0,0 0,0 | 1 25,00 | 2 50,00 | 1 25,00";
+        QTest::newRow("nothing inspected, no strata")
+            << QList<long long>{5, 7, 0} << QList<double>{} << "0 0 | 0 0 | 0 0 | 0 0";
+        QTest::newRow("a stratum without an index, one between two classes: in no class, yet counted")
+            << QList<long long>{9, 11, 270} << QList<double>{-1, 0.95, 2.0}
+            << "3,3 4,1 | 0 0,00 | 1 33,33 | 0 0,00";
+        QTest::newRow("a half rounds away from zero")
+            << QList<long long>{1, 3, 8} << QList<double>{0.2, 4, 5, 6, 7, 8, 9, 100}
+            << "12,5 37,5 | 1 12,50 | 0 0,00 | 7 87,50";
+    }
+    void summary() {
+        QFETCH(QList<long long>, sums);
+        QFETCH(QList<double>, indices);
+        QFETCH(QString, expected);
+        results::SummaryInput input{sums[0], sums[1], sums[2], {}};
+        for (double iip : indices)
+            input.houseIndices.append(iip < 0 ? std::nullopt : std::optional<double>(iip));
+        const results::MunicipalSummary r = results::summarize(input);
+        QStringList parts{r.iip + QLatin1Char(' ') + r.ib};
+        for (size_t i = 0; i < 3; ++i)
+            parts << QString::number(r.classCounts[i]) + QLatin1Char(' ') + r.classShares[i];
+        QCOMPARE(parts.join(QStringLiteral(" | ")), expected);
     }
 
     void riskClasses_data() {

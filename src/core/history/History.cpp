@@ -54,45 +54,21 @@ QString Identification::place() const {
 
 Summary summarize(const StoredResults& stored) {
     Summary out;
-    // The municipal indices rest on the completed counts of every stratum and the totals row.
-    results::StatisticsInput input;
-    for (const StoredStratum& s : stored.consolidado) {
-        input.positiveBuildings += s.aegTotal.toLongLong();
-        input.positiveContainers += s.containerTotal.toLongLong();
-    }
     if (stored.totals) {
-        input.inspected = stored.totals->inspected.toLongLong();
         out.programmed = stored.totals->programmed.toLongLong();
+        out.inspected = stored.totals->inspected.toLongLong();
         for (int i = 0; i < results::kContainerTypes; ++i)
             out.containers[i] = stored.totals->containers[i].toLongLong();
         out.containerTotal = stored.totals->containerTotal.toLongLong();
     }
-    out.inspected = input.inspected;
-
-    // The classes of the house index over every stratum; a stratum without an index is in none.
-    output::PackageFigures figures;
-    for (const StoredIndex& row : stored.indices) {
-        const QVariant iip = row.column("IIPaeg");
-        input.iip.append(iip.toDouble());
-        input.ib.append(row.column("IBaeg").toDouble());
-        if (iip.isNull())
-            continue;
-        if (const auto risk = results::riskClassOf(iip.toDouble()))
-            ++figures.classCounts[static_cast<size_t>(*risk)];
-    }
-    figures.strata = static_cast<int>(stored.indices.size());
-    figures.positiveBuildings = input.positiveBuildings;
-    figures.positiveContainers = input.positiveContainers;
-    figures.inspected = input.inspected;
-
-    const results::Statistics statistics = results::computeStatistics(input);
-    const output::PackageRecord record = output::packageRecord(figures);
-    out.strata = figures.strata;
-    out.iip = statistics.iipMunicipal;
-    out.ib = statistics.ibMunicipal;
-    out.situation = statistics.risk ? results::riskCaption(*statistics.risk) : QString();
-    out.classCounts = record.classCounts;
-    out.classShares = record.classShares;
+    const results::MunicipalSummary municipal = results::summarize(stored);
+    out.strata = municipal.strata;
+    out.iip = municipal.iip;
+    out.ib = municipal.ib;
+    out.situation = municipal.situation ? results::riskCaption(*municipal.situation) : QString();
+    for (size_t i = 0; i < out.classCounts.size(); ++i)
+        out.classCounts[i] = QString::number(municipal.classCounts[i]);
+    out.classShares = municipal.classShares;
     if (stored.shares)
         out.containerShares = *stored.shares;
     return out;

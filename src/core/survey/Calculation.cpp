@@ -6,7 +6,6 @@
 #include "core/store/Transaction.h"
 
 #include <QHash>
-#include <vector>
 
 namespace korva::results {
 
@@ -49,9 +48,9 @@ void requireCounts(const StratumCounts& counts, const QString& stratum) {
 }
 
 // The Indices row of one stratum receives its indices.
-void writeIndices(Cursor& indices, const StratumCounts& counts) {
-    const StratumIndices x = stratumIndices(counts);
-    indices.setInteger("ImoveisInspecionados", counts.inspected);
+void writeIndices(Cursor& indices, const StratumResults& s) {
+    const StratumIndices& x = s.indices;
+    indices.setInteger("ImoveisInspecionados", s.counts.inspected);
     const std::pair<const char*, double> values[] = {{"ImoveisComAegTB", x.aegTB},
                                                      {"ImoveisComAegOutros", x.aegOutros},
                                                      {"ImoveisComAlbTB", x.albTB},
@@ -65,6 +64,12 @@ void writeIndices(Cursor& indices, const StratumCounts& counts) {
         indices.setFloat(QLatin1String(column), value);
     for (int i = 0; i < kContainerTypes; ++i)
         indices.setFloat(QLatin1String(kIndicesTypes[i]), x.types[i]);
+}
+
+// The values of an Indices row the calculation writes, in kCalculatedIndexColumns' order.
+std::array<double, kCalculatedIndexColumns.size() - 1> indexValues(const StratumIndices& x) {
+    return {x.aegTB, x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,   x.iipAlb,   x.ibAeg,
+            x.ibAlb, x.types[0],  x.types[1], x.types[2],  x.types[3], x.types[4], x.types[5], x.types[6]};
 }
 
 // A stored whole number equal to the one the calculation writes (an empty column never is).
@@ -108,35 +113,33 @@ void calculate(store::TDataModule1& d) {
         if (single->isOpen())
             single->refresh();
 
-    // Pass 1: complete the strata and sum them.
+    // The counts entered for each stratum, as stored, and every figure they give.
     const int n = consolidado->rowCount();
     const int estrato = consolidado->columnIndex(QStringLiteral("Estrato"));
     const int programmedColumn = consolidado->columnIndex(QStringLiteral("ImoveisProgramados"));
-    ConsolidatedTotals sums;
-    struct Stratum {
-        QString key;
-        QVariant number;
-        QVariant programmed;
-        StratumCounts counts;
-    };
-    std::vector<Stratum> strata;
-    strata.reserve(static_cast<size_t>(n));
+    QList<EnteredStratum> entered;
+    QList<std::pair<QVariant, QVariant>> numbers; // each stratum's Estrato and ImoveisProgramados
+    entered.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const StratumCounts counts = readCounts(*consolidado);
-        requireCounts(counts, stratumKey(*consolidado, i, estrato));
-        const StratumCompletion done = completeStratum(counts);
-        consolidado->edit();
-        consolidado->setInteger("ImoveisComAegTotal", done.aegTotal);
-        consolidado->setInteger("ImoveisComAlbTotal", done.albTotal);
-        consolidado->setInteger("DepositoAegTotal", done.containerTotal);
-        consolidado->setText("Critica", done.critica);
-        consolidado->post();
-        sums.add(counts, done);
-        strata.push_back({stratumKey(*consolidado, i, estrato), consolidado->value(estrato),
-                          consolidado->value(programmedColumn), counts});
+        entered.append({stratumKey(*consolidado, i, estrato), readCounts(*consolidado)});
+        requireCounts(entered.last().counts, entered.last().key);
+        numbers.append({consolidado->value(estrato), consolidado->value(programmedColumn)});
         consolidado->next();
     }
+    const SurveyResults results = consolidate(entered);
 
+    // Each Consolidado row completed, and the totals.
+    consolidado->first();
+    for (const StratumResults& s : results.strata) {
+        consolidado->edit();
+        consolidado->setInteger("ImoveisComAegTotal", s.completion.aegTotal);
+        consolidado->setInteger("ImoveisComAlbTotal", s.completion.albTotal);
+        consolidado->setInteger("DepositoAegTotal", s.completion.containerTotal);
+        consolidado->setText("Critica", s.completion.critica);
+        consolidado->post();
+        consolidado->next();
+    }
+    const ConsolidatedTotals& sums = results.totals;
     totals->edit();
     totals->setInteger("TotalEstratos", n);
     totals->setInteger("TotalImoveisProgramados", sums.programmed);
@@ -146,7 +149,7 @@ void calculate(store::TDataModule1& d) {
     totals->setInteger("TotalDepositos", sums.containerTotal);
     totals->post();
 
-    // Pass 2: the indices of each stratum, in the Indices row of the same stratum.
+    // The indices of each stratum, in the Indices row of the same stratum.
     if (n > 0) {
         Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoCalculo"));
         indices.setTableName(QStringLiteral("Indices"));
@@ -155,24 +158,25 @@ void calculate(store::TDataModule1& d) {
         QHash<QString, QList<int>> rowsOfStratum;
         for (int row = 0; row < indices.rowCount(); ++row)
             rowsOfStratum[stratumKey(indices, row, indicesEstrato)].append(row);
-        for (const Stratum& s : strata) {
+        for (qsizetype i = 0; i < results.strata.size(); ++i) {
+            const StratumResults& s = results.strata[i];
             QList<int>& free = rowsOfStratum[s.key];
             if (free.isEmpty()) {
                 indices.append();
-                indices.setValue(indicesEstrato, s.number);
-                indices.setValue(indices.columnIndex(QStringLiteral("ImoveisProgramados")), s.programmed);
+                indices.setValue(indicesEstrato, numbers[i].first);
+                indices.setValue(indices.columnIndex(QStringLiteral("ImoveisProgramados")),
+                                 numbers[i].second);
             } else {
                 indices.setRecNo(free.takeFirst() + 1);
                 indices.edit();
             }
-            writeIndices(indices, s.counts);
+            writeIndices(indices, s);
             indices.post();
         }
 
         shares->edit();
-        const auto texts = containerShareTexts(sums);
         for (int i = 0; i < kContainerTypes; ++i)
-            shares->setText(QLatin1String(kPercentContainers[i]), texts[i]);
+            shares->setText(QLatin1String(kPercentContainers[i]), results.containerShares[i]);
         shares->post();
     }
 
@@ -251,17 +255,22 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
 bool calculationIsCurrent(const StoredCalculation& stored) {
     if (!stored.totals)
         return false;
-    // Pass 1: every stratum completed, and the sums.
-    ConsolidatedTotals sums;
-    for (const StoredStratum& s : stored.consolidado) {
-        const StratumCompletion done = completeStratum(s.counts);
+    // What "Cálculo" would store now, compared with what is stored.
+    QList<EnteredStratum> entered;
+    for (const StoredStratum& s : stored.consolidado)
+        entered.append({s.key, s.counts});
+    const SurveyResults expected = consolidate(entered);
+
+    for (qsizetype i = 0; i < expected.strata.size(); ++i) {
+        const StratumCompletion& done = expected.strata[i].completion;
+        const StoredStratum& s = stored.consolidado[i];
         if (!storedAs(s.aegTotal, done.aegTotal) || !storedAs(s.albTotal, done.albTotal) ||
             !storedAs(s.containerTotal, done.containerTotal) || s.critica.isNull() ||
             s.critica.toString() != done.critica)
             return false;
-        sums.add(s.counts, done);
     }
     const StoredTotals& t = *stored.totals;
+    const ConsolidatedTotals& sums = expected.totals;
     if (!storedAs(t.strata, static_cast<long long>(stored.consolidado.size())) ||
         !storedAs(t.programmed, sums.programmed) || !storedAs(t.inspected, sums.inspected) ||
         !storedAs(t.containerTotal, sums.containerTotal))
@@ -269,31 +278,45 @@ bool calculationIsCurrent(const StoredCalculation& stored) {
     for (int i = 0; i < kContainerTypes; ++i)
         if (!storedAs(t.containers[i], sums.containers[i]))
             return false;
-    if (stored.consolidado.isEmpty())
+    if (expected.strata.isEmpty())
         return true; // the calculation writes nothing else then
 
-    // Pass 2: the Indices row of each stratum, paired by its number as the calculation pairs them.
+    // The Indices row of each stratum, paired by its number as the calculation pairs them.
     QHash<QString, QList<int>> rowsOfStratum;
     for (int row = 0; row < stored.indices.size(); ++row)
         rowsOfStratum[stored.indices[row].key].append(row);
-    for (const StoredStratum& s : stored.consolidado) {
+    for (const StratumResults& s : expected.strata) {
         QList<int>& free = rowsOfStratum[s.key];
         if (free.isEmpty())
             return false; // the calculation would add the stratum's row
         const StoredIndex& row = stored.indices[free.takeFirst()];
-        const StratumIndices x = stratumIndices(s.counts);
         if (!storedAs(row.calculated[0], s.counts.inspected))
             return false;
-        const double expected[] = {x.aegTB,    x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,
-                                   x.iipAlb,   x.ibAeg,     x.ibAlb,    x.types[0],  x.types[1], x.types[2],
-                                   x.types[3], x.types[4],  x.types[5], x.types[6]};
-        for (size_t i = 0; i < std::size(expected); ++i)
-            if (!storedAs(row.calculated[i + 1], expected[i]))
+        const auto values = indexValues(s.indices);
+        for (size_t i = 0; i < values.size(); ++i)
+            if (!storedAs(row.calculated[i + 1], values[i]))
                 return false;
     }
-    if (!stored.shares)
-        return false;
-    return *stored.shares == containerShareTexts(sums);
+    return stored.shares && *stored.shares == expected.containerShares;
+}
+
+SummaryInput summaryInput(const StoredCalculation& stored) {
+    SummaryInput input;
+    for (const StoredStratum& s : stored.consolidado) {
+        input.positiveBuildings += s.aegTotal.toLongLong();
+        input.positiveContainers += s.containerTotal.toLongLong();
+    }
+    if (stored.totals)
+        input.inspected = stored.totals->inspected.toLongLong();
+    for (const StoredIndex& row : stored.indices) {
+        const QVariant iip = row.column("IIPaeg");
+        input.houseIndices.append(iip.isNull() ? std::nullopt : std::optional<double>(iip.toDouble()));
+    }
+    return input;
+}
+
+MunicipalSummary summarize(const StoredCalculation& stored) {
+    return summarize(summaryInput(stored));
 }
 
 CalculationState calculationState(const StoredCalculation& stored) {

@@ -4,6 +4,7 @@
 // writes, read from the tables themselves, and whether they are those the counts stored now give.
 
 #include "core/survey/Consolidation.h"
+#include "core/survey/Survey.h"
 
 #include <QList>
 #include <QString>
@@ -92,6 +93,11 @@ StoredCalculation readStoredCalculation(store::Connection& connection);
 // what is stored (every completed Consolidado column, the totals row, the Indices row of every
 // stratum and the container shares).
 bool calculationIsCurrent(const StoredCalculation& stored);
+
+// What the municipality's figures rest on, from what the tables hold (the completed counts of
+// every stratum, the totals row and the house index of every Indices row), and those figures.
+SummaryInput summaryInput(const StoredCalculation& stored);
+MunicipalSummary summarize(const StoredCalculation& stored);
 
 enum class CalculationState {
     Current,         // the results are those of the stored counts

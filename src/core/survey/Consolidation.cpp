@@ -90,23 +90,6 @@ QString municipalIndexText(long long positives, long long inspected) {
     return num::fixed(static_cast<long double>(positives) / static_cast<long double>(inspected) * 100, 1);
 }
 
-MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store::Cursor& totals) {
-    MunicipalIndices out;
-    if (consolidado.isOpen()) {
-        const int buildings = consolidado.columnIndex(QStringLiteral("ImoveisComAegTotal"));
-        const int containers = consolidado.columnIndex(QStringLiteral("DepositoAegTotal"));
-        for (int row = 0; row < consolidado.rowCount(); ++row) {
-            out.positiveBuildings += consolidado.rowValue(row, buildings).toLongLong();
-            out.positiveContainers += consolidado.rowValue(row, containers).toLongLong();
-        }
-    }
-    if (totals.isOpen() && !totals.isEmpty())
-        out.inspected = totals.asInteger("TotalImoveisInspecionados");
-    out.iip = municipalIndexText(out.positiveBuildings, out.inspected);
-    out.ib = municipalIndexText(out.positiveContainers, out.inspected);
-    return out;
-}
-
 void replaceStatement(store::Cursor& view, const QString& sql) {
     view.finish();
     view.close();

@@ -95,21 +95,11 @@ struct ConsolidatedTotals {
 // texts the PercentuaisCriadouros row keeps ("0" each when there are no containers).
 std::array<QString, kContainerTypes> containerShareTexts(const ConsolidatedTotals& totals);
 
-// ---- Municipal indices and risk classes
+// ---- Municipal indices and the shared index view
 
 // A municipal index: "0" when nothing was inspected, otherwise (positives ÷ inspected) × 100
 // with one decimal.
 QString municipalIndexText(long long positives, long long inspected);
-
-struct MunicipalIndices {
-    long long positiveBuildings = 0;  // sum of ImoveisComAegTotal over every Consolidado row
-    long long positiveContainers = 0; // sum of DepositoAegTotal
-    long long inspected = 0;          // TotalImoveisInspecionados of the totals row (0 without one)
-    QString iip;
-    QString ib;
-};
-// From every row the Consolidado cursor shows and the totals row, without moving either cursor.
-MunicipalIndices municipalIndices(const store::Cursor& consolidado, const store::Cursor& totals);
 
 // Replaces a query cursor's statement (a pending row is finished first, so nothing typed is
 // lost) and opens it again.

@@ -1,5 +1,7 @@
 #include "core/survey/Statistics.h"
 
+#include "core/survey/Survey.h"
+
 #include "core/numbers/NumberText.h"
 
 #include <cmath>
@@ -39,11 +41,13 @@ Dispersion dispersion(const QList<double>& values) {
 }
 
 Statistics computeStatistics(const StatisticsInput& in) {
+    const MunicipalSummary municipal =
+        summarize({in.positiveBuildings, in.positiveContainers, in.inspected, {}});
     Statistics out;
-    out.iipMunicipal = municipalIndexText(in.positiveBuildings, in.inspected);
+    out.iipMunicipal = municipal.iip;
     out.iip = dispersion(in.iip);
-    out.risk = riskClassOf(num::parseFloat(out.iipMunicipal));
-    out.ibMunicipal = municipalIndexText(in.positiveContainers, in.inspected);
+    out.risk = municipal.situation;
+    out.ibMunicipal = municipal.ib;
     out.ib = dispersion(in.ib);
     return out;
 }

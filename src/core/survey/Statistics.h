@@ -23,7 +23,7 @@ struct Dispersion {
 Dispersion dispersion(const QList<double>& values);
 
 struct StatisticsInput {
-    long long positiveBuildings = 0; // municipal sums, see MunicipalIndices
+    long long positiveBuildings = 0; // municipal sums, see SummaryInput
     long long positiveContainers = 0;
     long long inspected = 0;
     QList<double> iip; // IIPaeg of the rows of the shared index view (empty values as 0)

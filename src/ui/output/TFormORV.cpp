@@ -207,12 +207,8 @@ void TFormORV::buildRow() {
     store::Cursor* consolidado = d.ADOTableConsolidado;
     store::Cursor* view = d.ADOQueryIndices;
 
-    // The strata of each class of the house index and all strata, counted through the shared
-    // view, which shows every stratum afterwards (an index typed into its grid is stored first).
-    output::PackageFigures figures;
-    for (size_t i = 0; i < results::kRisks.size(); ++i)
-        figures.classCounts[i] = results::rowsOfQuery(*view, results::riskQuery(results::kRisks[i]));
-    figures.strata = results::rowsOfQuery(*view, results::allIndicesQuery());
+    // An index typed into the index grid is stored first; the shared view shows every stratum.
+    results::replaceStatement(*view, results::allIndicesQuery());
 
     // Corrections typed into the window are discarded: the row is built anew from the survey.
     orv->close();
@@ -221,12 +217,8 @@ void TFormORV::buildRow() {
     store::Transaction transaction(*d.ADOConnection1, {orv, consolidado});
     // What was typed last in the results grid counts, as moving to its first row would store it.
     consolidado->finish();
-    const results::MunicipalIndices municipal =
-        results::municipalIndices(*consolidado, *d.ADOTableTotalConsolidado);
-    figures.positiveBuildings = municipal.positiveBuildings;
-    figures.positiveContainers = municipal.positiveContainers;
-    figures.inspected = municipal.inspected;
-    const output::PackageRecord record = output::packageRecord(figures);
+    const results::MunicipalSummary summary =
+        results::summarize(results::readStoredCalculation(*d.ADOConnection1));
 
     while (orv->rowCount() > 0)
         orv->remove();
@@ -248,11 +240,11 @@ void TFormORV::buildRow() {
     show(26, cadastroText(cadastro, "CodigoMunicipio"));
     show(2, cadastroText(cadastro, "UF"));
     show(25, cadastroText(cadastro, "PeriodoDeExecucao"));
-    show(3, record.iip);
-    show(4, record.ib);
+    show(3, summary.iip);
+    show(4, summary.ib);
     for (int i = 0; i < 3; ++i) {
-        show(5 + 2 * i, record.classCounts[static_cast<size_t>(i)]);
-        show(6 + 2 * i, record.classShares[static_cast<size_t>(i)]);
+        show(5 + 2 * i, QString::number(summary.classCounts[static_cast<size_t>(i)]));
+        show(6 + 2 * i, summary.classShares[static_cast<size_t>(i)]);
     }
     // The container figures as the results sub-tabs show them.
     const std::array<QString, 7> counts = work.containerCountsShown();

@@ -1,5 +1,7 @@
 #include "ui/results/TFormEstatistica.h"
 
+#include "core/survey/Calculation.h"
+
 #include "core/store/DataModule.h"
 #include "core/survey/Statistics.h"
 #include "ui/common/CalculationOffer.h"
@@ -143,12 +145,12 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     // A value still being typed into a grid counts, in every figure alike.
     d.ADOTableConsolidado->finish();
     view->finish();
-    const results::MunicipalIndices municipal =
-        results::municipalIndices(*d.ADOTableConsolidado, *d.ADOTableTotalConsolidado);
+    const results::SummaryInput stored =
+        results::summaryInput(results::readStoredCalculation(*d.ADOConnection1));
     results::StatisticsInput in;
-    in.positiveBuildings = municipal.positiveBuildings;
-    in.positiveContainers = municipal.positiveContainers;
-    in.inspected = municipal.inspected;
+    in.positiveBuildings = stored.positiveBuildings;
+    in.positiveContainers = stored.positiveContainers;
+    in.inspected = stored.inspected;
     // The strata the shared view holds now (a risk filter may narrow them).
     in.iip = columnValues(*view, QStringLiteral("IIPaeg"));
     in.ib = columnValues(*view, QStringLiteral("IBaeg"));
@@ -171,11 +173,11 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     Edit9->setText(s.ib.deviation);
     Edit10->setText(s.ib.variation);
 
-    // Class counts over all strata, each written as soon as it is known; then all strata again.
-    const std::pair<results::Risk, QLineEdit*> counts[] = {
-        {results::Risk::Low, Edit11}, {results::Risk::Medium, Edit12}, {results::Risk::High, Edit13}};
-    for (const auto& [risk, box] : counts)
-        box->setText(QString::number(results::rowsOfQuery(*view, results::riskQuery(risk))));
+    // Class counts over all strata; then the view shows all strata again.
+    const results::MunicipalSummary municipal = results::summarize(stored);
+    QLineEdit* const counts[] = {Edit11, Edit12, Edit13};
+    for (size_t i = 0; i < std::size(counts); ++i)
+        counts[i]->setText(QString::number(municipal.classCounts[i]));
     results::replaceStatement(*view, results::allIndicesQuery());
 }
 
