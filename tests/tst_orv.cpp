@@ -5,9 +5,9 @@
 // failures that leave no half-written file.
 
 #include "core/numbers/KorvaError.h"
+#include "core/survey/IndexWorkbook.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
-#include "ui/output/SpreadsheetExport.h"
 
 #include <QDir>
 #include <QFile>

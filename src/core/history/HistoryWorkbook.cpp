@@ -1,17 +1,10 @@
 #include "core/history/HistoryWorkbook.h"
 
-#include "core/files/FileWriting.h"
-#include "core/numbers/KorvaError.h"
-#include "core/package/Package.h"
-#include "core/survey/Consolidation.h"
+#include "core/files/Workbook.h"
+#include "core/survey/Risk.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <array>
 #include <functional>
-#include <xlsxwriter.h>
 
 namespace korva::history {
 
@@ -80,131 +73,89 @@ const Column kStratumColumns[] = {
     {7, "IB Ae. albopictus", Kind::OneDecimal, 10},
 };
 
-lxw_color_t rgb(const results::Rgb& c) {
-    return static_cast<lxw_color_t>((c.red << 16) | (c.green << 8) | c.blue);
+Colour colourOf(const results::Rgb& c) {
+    return rgb(c.red, c.green, c.blue);
 }
 
-// One sheet being filled: the first failure of the library is kept and reported at the end.
-class Sheet {
-public:
-    Sheet(lxw_workbook* book, const char* name, lxw_error& status)
-        : sheet_(workbook_add_worksheet(book, name)), status_(status) {
-        if (!sheet_)
-            keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        bold_ = workbook_add_format(book);
-        format_set_bold(bold_);
-        format_set_text_wrap(bold_);
-        format_set_align(bold_, LXW_ALIGN_VERTICAL_TOP);
-        oneDecimal_ = workbook_add_format(book);
-        format_set_num_format(oneDecimal_, "0.0");
-        twoDecimals_ = workbook_add_format(book);
-        format_set_num_format(twoDecimals_, "0.00");
-        for (int k = 0; k < 3; ++k) {
-            const results::Risk risk = static_cast<results::Risk>(k);
+// The looks of a sheet's cells: the head, the decimals, each situation in its class colour.
+struct Looks {
+    explicit Looks(Workbook& book)
+        : head(book.format({.bold = true, .wrap = true, .verticalAlign = CellLook::VerticalAlign::Top})),
+          oneDecimal(book.format({.numbers = QStringLiteral("0.0")})),
+          twoDecimals(book.format({.numbers = QStringLiteral("0.00")})) {
+        for (const results::Risk risk : results::kRisks) {
             const results::Rgb colour = results::riskColour(risk);
-            lxw_format* f = workbook_add_format(book);
-            format_set_bg_color(f, rgb(colour));
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_font_color(f, rgb(results::textColourOn(colour)));
-            situations_.insert(results::riskCaption(risk), f);
+            situations.insert(results::riskCaption(risk),
+                              book.format({.fill = colourOf(colour),
+                                           .textColour = colourOf(results::textColourOn(colour))}));
         }
     }
-
-    template <size_t N>
-    void fill(const Column (&columns)[N], const QList<QList<QVariant>>& rows,
-              const std::function<QVariant(const QList<QVariant>&, int)>& value) {
-        if (!sheet_)
-            return;
-        for (size_t c = 0; c < N; ++c) {
-            const auto column = static_cast<lxw_col_t>(c);
-            keep(worksheet_write_string(sheet_, 0, column, columns[c].caption, bold_));
-            keep(worksheet_set_column(sheet_, column, column, columns[c].width, nullptr));
-        }
-        worksheet_freeze_panes(sheet_, 1, 0);
-        lxw_row_t r = 1;
-        for (const QList<QVariant>& row : rows) {
-            for (size_t c = 0; c < N; ++c) {
-                const QVariant v = value(row, columns[c].source);
-                if (v.isNull())
-                    continue;
-                const auto column = static_cast<lxw_col_t>(c);
-                switch (columns[c].kind) {
-                case Kind::Text:
-                case Kind::Situation: {
-                    const QString text = v.toString();
-                    if (!text.isEmpty())
-                        keep(worksheet_write_string(
-                            sheet_, r, column, text.toUtf8().constData(),
-                            columns[c].kind == Kind::Situation ? situations_.value(text, nullptr) : nullptr));
-                    break;
-                }
-                case Kind::Whole:
-                    keep(worksheet_write_number(sheet_, r, column, static_cast<double>(v.toLongLong()),
-                                                nullptr));
-                    break;
-                case Kind::OneDecimal:
-                    keep(worksheet_write_number(sheet_, r, column, v.toDouble(), oneDecimal_));
-                    break;
-                case Kind::TwoDecimals:
-                    keep(worksheet_write_number(sheet_, r, column, v.toDouble(), twoDecimals_));
-                    break;
-                }
-            }
-            ++r;
-        }
-    }
-
-private:
-    void keep(lxw_error error) {
-        if (error != LXW_NO_ERROR && status_ == LXW_NO_ERROR)
-            status_ = error;
-    }
-    lxw_worksheet* sheet_;
-    lxw_error& status_;
-    lxw_format* bold_ = nullptr;
-    lxw_format* oneDecimal_ = nullptr;
-    lxw_format* twoDecimals_ = nullptr;
-    QHash<QString, lxw_format*> situations_;
+    Format head;
+    Format oneDecimal;
+    Format twoDecimals;
+    QHash<QString, Format> situations;
 };
+
+// A sheet of `columns`, one row per row of `rows` under the head, `value` giving each cell's value
+// from the row and the column's source.
+template <size_t N>
+void fillSheet(Sheet sheet, const Looks& looks, const Column (&columns)[N],
+               const QList<QList<QVariant>>& rows,
+               const std::function<QVariant(const QList<QVariant>&, int)>& value) {
+    for (size_t c = 0; c < N; ++c) {
+        const int column = static_cast<int>(c);
+        sheet.text(0, column, QString::fromUtf8(columns[c].caption), looks.head);
+        sheet.width(column, column, columns[c].width);
+    }
+    sheet.freeze(1, 0);
+    int r = 1;
+    for (const QList<QVariant>& row : rows) {
+        for (size_t c = 0; c < N; ++c) {
+            const QVariant v = value(row, columns[c].source);
+            if (v.isNull())
+                continue;
+            const int column = static_cast<int>(c);
+            switch (columns[c].kind) {
+            case Kind::Text:
+                sheet.text(r, column, v.toString());
+                break;
+            case Kind::Situation:
+                sheet.text(r, column, v.toString(), looks.situations.value(v.toString()));
+                break;
+            case Kind::Whole:
+                sheet.whole(r, column, v.toLongLong());
+                break;
+            case Kind::OneDecimal:
+                sheet.number(r, column, v.toDouble(), looks.oneDecimal);
+                break;
+            case Kind::TwoDecimals:
+                sheet.number(r, column, v.toDouble(), looks.twoDecimals);
+                break;
+            }
+        }
+        ++r;
+    }
+}
 
 } // namespace
 
 void writeHistoryWorkbook(const QString& path, const HistoryBook& book) {
-    auto reason = [&path](const QString& why) {
-        return QStringLiteral("Não foi possível gravar a planilha \"%1\": %2.")
-            .arg(QDir::toNativeSeparators(path), why);
-    };
-    replaceWhenComplete(
-        path,
-        [&](const QString& tempPath) {
-            lxw_workbook* workbook = workbook_new(QFile::encodeName(tempPath).constData());
-            if (!workbook)
-                throw KorvaError(reason(QStringLiteral("a planilha não pôde ser criada")));
-            lxw_error status = LXW_NO_ERROR;
-            {
-                Sheet surveys(workbook, "Levantamentos", status);
-                surveys.fill(kSurveyColumns, book.surveys,
-                             [](const QList<QVariant>& row, int source) { return row.value(source); });
-                // Each stratum under the identification of its survey.
-                QHash<qlonglong, const QList<QVariant>*> surveyOf;
-                for (const QList<QVariant>& s : book.surveys)
-                    surveyOf.insert(s.value(0).toLongLong(), &s);
-                Sheet strata(workbook, "Estratos", status);
-                strata.fill(
-                    kStratumColumns, book.strata, [&surveyOf](const QList<QVariant>& row, int source) {
-                        if (source >= 0)
-                            return row.value(source);
-                        const QList<QVariant>* survey = surveyOf.value(row.value(0).toLongLong(), nullptr);
-                        return survey ? survey->value(source - kFromSurvey) : QVariant();
-                    });
-            }
-            const lxw_error closed = workbook_close(workbook);
-            if (status == LXW_NO_ERROR)
-                status = closed;
-            if (status != LXW_NO_ERROR)
-                throw KorvaError(reason(QString::fromUtf8(lxw_strerror(status))));
-        },
-        reason);
+    writeWorkbook(path, [&book](Workbook& workbook) {
+        const Looks looks(workbook);
+        fillSheet(workbook.sheet(QStringLiteral("Levantamentos")), looks, kSurveyColumns, book.surveys,
+                  [](const QList<QVariant>& row, int source) { return row.value(source); });
+        // Each stratum under the identification of its survey.
+        QHash<qlonglong, const QList<QVariant>*> surveyOf;
+        for (const QList<QVariant>& s : book.surveys)
+            surveyOf.insert(s.value(0).toLongLong(), &s);
+        fillSheet(workbook.sheet(QStringLiteral("Estratos")), looks, kStratumColumns, book.strata,
+                  [&surveyOf](const QList<QVariant>& row, int source) {
+                      if (source >= 0)
+                          return row.value(source);
+                      const QList<QVariant>* survey = surveyOf.value(row.value(0).toLongLong(), nullptr);
+                      return survey ? survey->value(source - kFromSurvey) : QVariant();
+                  });
+    });
 }
 
 } // namespace korva::history
