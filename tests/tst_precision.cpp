@@ -4,6 +4,7 @@
 
 #include "core/numbers/NumberText.h"
 #include "core/survey/Precision.h"
+#include "core/survey/SurveyPrecision.h"
 
 #include <QtTest>
 #include <cmath>
@@ -138,6 +139,49 @@ private slots:
         const Estimate lonely = estimateIndex({StratumSample{30, {{18, 3}}}}, IndexKind::House);
         QCOMPARE(estimateTexts(lonely).withInterval(), QStringLiteral("16,7"));
         QCOMPARE(uncertainClass(lonely), std::nullopt);
+    }
+
+    // A survey: each stratum's figures from its own blocks, the municipality's over every stratum; a
+    // stratum typed as totals has its index but no interval, and then neither has the municipality.
+    void surveyOfStrata() {
+        QList<StratumBlocks> strata;
+        for (int h = 0; h < kBlocks.size(); ++h) {
+            StratumBlocks s{QString::number(h + 1), kBlocksInStratum[h], {}, {}};
+            for (const Block& b : kBlocks[h]) {
+                StratumCounts c;
+                c.inspected = b.inspected;
+                c.aegOutros = b.buildings;
+                c.containers[0] = b.containers;
+                s.blocks.append(c);
+            }
+            s.counts = sumOfBlocks(s.blocks);
+            strata.append(s);
+        }
+        SurveyPrecision p = surveyPrecision(strata);
+        QCOMPARE(p.municipality.blocks, 8);
+        QCOMPARE(p.municipality.inspected, 114);
+        QVERIFY(p.municipality.estimable);
+        QCOMPARE(estimateTexts(p.municipality.houseAeg).withInterval(), QStringLiteral("7,0 (2,4 – 18,7)"));
+        QCOMPARE(estimateTexts(p.municipality.breteauAeg).withInterval(),
+                 QStringLiteral("10,5 (3,3 – 33,9)"));
+        QCOMPARE(p.municipality.risk, std::optional<Risk>(Risk::High));
+        QCOMPARE(p.municipality.uncertain, std::optional<bool>(true));
+        QCOMPARE(estimateTexts(p.strata[0].houseAeg).withInterval(), QStringLiteral("8,9 (1,9 – 33,4)"));
+        QCOMPARE(p.strata[2].blocks, 1); // one block: its index alone
+        QCOMPARE(estimateTexts(p.strata[2].houseAeg).withInterval(), QStringLiteral("0,0"));
+        QCOMPARE(p.strata[2].uncertain, std::nullopt);
+
+        // The third stratum typed as totals: 2 of 30 buildings positive.
+        strata[2].blocks.clear();
+        strata[2].counts = StratumCounts{};
+        strata[2].counts.inspected = 30;
+        strata[2].counts.aegTB = 2;
+        p = surveyPrecision(strata);
+        QVERIFY(!p.strata[2].estimable);
+        QCOMPARE(estimateTexts(p.strata[2].houseAeg).withInterval(), QStringLiteral("6,7"));
+        QVERIFY(!p.municipality.estimable);
+        QCOMPARE(p.municipality.inspected, 135); // 105 from blocks, 30 typed
+        QCOMPARE(estimateTexts(p.municipality.houseAeg).withInterval(), QStringLiteral("7,4")); // 10 of 135
     }
 
     void uncertainOnlyWhenTheBoundsCrossAClass_data() {
