@@ -30,7 +30,7 @@ using history::StoredResults;
 
 namespace {
 
-// ---- Stored results as a calculation leaves them
+// ---- Stored results as a calculation leaves them, written out
 
 results::StratumCounts counts(long long programmed, long long inspected, long long aegTB, long long aegOutros,
                               std::array<long long, results::kContainerTypes> containers) {
@@ -43,61 +43,93 @@ results::StratumCounts counts(long long programmed, long long inspected, long lo
     return c;
 }
 
-// What "Cálculo" stores for these strata (numbered 1, 2, ...), registered as São José dos Campos.
-StoredResults calculated(const QList<results::StratumCounts>& strata) {
+// The mark of a stratum with at least as many positive containers as positive buildings.
+const QString kOkMark = QStringLiteral("                 OK !");
+
+// A Consolidado row with its completed columns: buildings with each species and containers.
+history::StoredStratum stratum(int number, const results::StratumCounts& typed, qlonglong aegTotal,
+                               qlonglong albTotal, qlonglong containerTotal) {
+    return {QString::number(number), typed, aegTotal, albTotal, containerTotal, kOkMark};
+}
+
+// An Indices row: the buildings inspected, then the sixteen one-decimal percentages in the
+// columns' order (aegypti TB, Outros, albopictus TB, Outros, loss, IIPaeg, IIPalb, IBaeg, IBalb,
+// A1 … E).
+history::StoredIndex index(int number, qlonglong programmed, qlonglong inspected, const char* percentages) {
+    history::StoredIndex row;
+    row.key = QString::number(number);
+    row.stratum = qlonglong(number);
+    row.programmed = programmed;
+    row.calculated[0] = inspected;
+    const QStringList v = QString::fromLatin1(percentages).split(QLatin1Char(' '));
+    Q_ASSERT(v.size() == int(row.calculated.size()) - 1);
+    for (int i = 0; i < v.size(); ++i)
+        row.calculated[size_t(i) + 1] = v[i].toDouble();
+    return row;
+}
+
+history::StoredTotals totals(qlonglong strata, qlonglong programmed, qlonglong inspected,
+                             std::array<qlonglong, results::kContainerTypes> containers, qlonglong all) {
+    history::StoredTotals t;
+    t.strata = strata;
+    t.programmed = programmed;
+    t.inspected = inspected;
+    for (int i = 0; i < results::kContainerTypes; ++i)
+        t.containers[i] = containers[i];
+    t.containerTotal = all;
+    return t;
+}
+
+// The PercentuaisCriadouros texts, A1 … E.
+std::array<QString, results::kContainerTypes> shares(const char* texts) {
+    const QStringList v = QString::fromLatin1(texts).split(QLatin1Char(' '));
+    Q_ASSERT(v.size() == results::kContainerTypes);
+    std::array<QString, results::kContainerTypes> out;
+    std::copy(v.begin(), v.end(), out.begin());
+    return out;
+}
+
+// Registered as São José dos Campos.
+StoredResults registered() {
     StoredResults s;
     s.id = history::Identification{3549904, QStringLiteral("São José dos Campos"), QStringLiteral("SP"),
                                    QStringLiteral("2012"), QStringLiteral("Março de 2012")};
-    results::ConsolidatedTotals sums;
-    int number = 0;
-    for (const results::StratumCounts& c : strata) {
-        const results::StratumCompletion done = results::completeStratum(c);
-        const QString key = QString::number(++number);
-        s.consolidado.append({key, c, qlonglong(done.aegTotal), qlonglong(done.albTotal),
-                              qlonglong(done.containerTotal), done.critica});
-        sums.add(c, done);
-        const results::StratumIndices x = results::stratumIndices(c);
-        history::StoredIndex row;
-        row.key = key;
-        row.stratum = qlonglong(number);
-        row.programmed = qlonglong(c.programmed);
-        row.calculated = {qlonglong(c.inspected),
-                          x.aegTB,
-                          x.aegOutros,
-                          x.albTB,
-                          x.albOutros,
-                          x.loss,
-                          x.iipAeg,
-                          x.iipAlb,
-                          x.ibAeg,
-                          x.ibAlb,
-                          x.types[0],
-                          x.types[1],
-                          x.types[2],
-                          x.types[3],
-                          x.types[4],
-                          x.types[5],
-                          x.types[6]};
-        s.indices.append(row);
-    }
-    history::StoredTotals t;
-    t.strata = qlonglong(strata.size());
-    t.programmed = sums.programmed;
-    t.inspected = sums.inspected;
-    for (int i = 0; i < results::kContainerTypes; ++i)
-        t.containers[i] = sums.containers[i];
-    t.containerTotal = sums.containerTotal;
-    s.totals = t;
-    if (!strata.isEmpty())
-        s.shares = results::containerShareTexts(sums);
     return s;
 }
 
-// The package example: 9 positive buildings and 11 containers in 270 inspected, and two more strata.
+// The worked stratum alone, as "Cálculo" stores it: 9 positive buildings (1 TB, 8 others) and 11
+// containers in 270 of 300 inspected. Its one-decimal percentages: 1/270 = 0.37 % gives 0.4, 8/270 =
+// 2.96 % gives 3, the loss 30/300 = 10, 9/270 = 3.33 %, 11/270 = 4.07 %; of its 11 containers
+// 2 = 18.18 %, 3 = 27.27 %, 4 = 36.36 %, 1 = 9.09 %.
+StoredResults workedStratum() {
+    StoredResults s = registered();
+    s.consolidado = {stratum(1, counts(300, 270, 1, 8, {2, 3, 4, 0, 1, 0, 1}), 9, 0, 11)};
+    s.indices = {index(1, 300, 270, "0.4 3 0 0 10 3.3 0 4.1 0 18.2 27.3 36.4 0 9.1 0 9.1")};
+    s.totals = totals(1, 300, 270, {2, 3, 4, 0, 1, 0, 1}, 11);
+    s.shares = shares("18,2 27,3 36,4 0,0 9,1 0,0 9,1");
+    return s;
+}
+
+// The package example: the worked stratum, one with 3 positive buildings and 3 containers in all
+// 431 (3/431 = 0.70 %; of its containers 2 = 66.67 %, 1 = 33.33 %), and one with nothing found in
+// 401 of 400 (no loss when more were inspected). Of the 14 containers of the municipality
+// 2 = 14.29 %, 5 = 35.71 %, 1 = 7.14 %.
 StoredResults example() {
-    return calculated({counts(300, 270, 1, 8, {2, 3, 4, 0, 1, 0, 1}),
-                       counts(431, 431, 0, 3, {0, 2, 1, 0, 0, 0, 0}),
-                       counts(400, 401, 0, 0, {0, 0, 0, 0, 0, 0, 0})});
+    StoredResults s = workedStratum();
+    s.consolidado << stratum(2, counts(431, 431, 0, 3, {0, 2, 1, 0, 0, 0, 0}), 3, 0, 3)
+                  << stratum(3, counts(400, 401, 0, 0, {}), 0, 0, 0);
+    s.indices << index(2, 431, 431, "0 0.7 0 0 0 0.7 0 0.7 0 0 66.7 33.3 0 0 0 0")
+              << index(3, 400, 401, "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    s.totals = totals(3, 1131, 1102, {2, 5, 5, 0, 1, 0, 1}, 14);
+    s.shares = shares("14,3 35,7 35,7 0,0 7,1 0,0 7,1");
+    return s;
+}
+
+// A survey without strata after "Cálculo": the totals row of zeros and nothing else.
+StoredResults noStrata() {
+    StoredResults s = registered();
+    s.totals = totals(0, 0, 0, {}, 0);
+    return s;
 }
 
 // ---- Driver scripts
@@ -249,7 +281,7 @@ private slots:
     void summaryIsThatOfStatisticsAndPackage() {
         QFETCH(QString, indices);
         QFETCH(QString, expected);
-        StoredResults s = calculated({counts(300, 270, 1, 8, {2, 3, 4, 0, 1, 0, 1})});
+        StoredResults s = workedStratum();
         s.indices.clear();
         for (const QString& iip : indices.split(QLatin1Char(' '))) {
             history::StoredIndex row;
@@ -264,18 +296,20 @@ private slots:
         QCOMPARE(QStringList(summary.classShares.begin(), summary.classShares.end()).join(QLatin1Char(' ')),
                  parts[2]);
 
-        // The same survey through the statistics and the package.
+        // The same survey through the statistics and the package: the same texts.
         const results::Statistics statistics = results::computeStatistics({9, 11, 270, {}, {}});
-        QCOMPARE(summary.iip, statistics.iipMunicipal);
-        QCOMPARE(summary.ib, statistics.ibMunicipal);
-        QCOMPARE(summary.situation, results::riskCaption(*statistics.risk));
+        QVERIFY(statistics.risk);
+        QCOMPARE(QStringList({statistics.iipMunicipal, statistics.ibMunicipal,
+                              results::riskCaption(*statistics.risk)})
+                     .join(QLatin1Char(' ')),
+                 parts[0]);
         output::PackageFigures figures{9, 11, 270, {}, static_cast<int>(s.indices.size())};
         for (int k = 0; k < 3; ++k)
             figures.classCounts[static_cast<size_t>(k)] = parts[1].split(QLatin1Char(' '))[k].toInt();
         const output::PackageRecord record = output::packageRecord(figures);
-        QCOMPARE(summary.iip, record.iip);
-        QCOMPARE(summary.ib, record.ib);
-        QCOMPARE(summary.classShares, record.classShares);
+        QCOMPARE(record.iip + QLatin1Char(' ') + record.ib, parts[0].section(QLatin1Char(' '), 0, 1));
+        QCOMPARE(QStringList(record.classShares.begin(), record.classShares.end()).join(QLatin1Char(' ')),
+                 parts[2]);
         QCOMPARE(summary.strata, static_cast<int>(s.indices.size()));
     }
 
@@ -342,7 +376,7 @@ private slots:
             s.indices.removeAt(1);
             break;
         case 9:
-            s = calculated({});
+            s = noStrata();
             break;
         }
         QCOMPARE(history::calculationIsCurrent(s), current);
@@ -366,7 +400,7 @@ private slots:
         if (change == 0)
             s.totals.reset();
         if (change == 1)
-            s = ::calculated({});
+            s = noStrata();
         if (change == 2 || change == 3)
             s.id.reset();
         s.incompleteRegistration = change == 3;
