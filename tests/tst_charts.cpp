@@ -137,12 +137,14 @@ private slots:
     // over the bars never one over another.
     void strataReadable_data() {
         QTest::addColumn<int>("strata");
-        QTest::newRow("9") << 9;
-        QTest::newRow("24") << 24;
-        QTest::newRow("72") << 72;
+        QTest::addColumn<QString>("lastIip"); // the last stratum's, (n × 37 mod 97) ÷ 10
+        QTest::newRow("9") << 9 << "4,2";     // 333 mod 97 = 42
+        QTest::newRow("24") << 24 << "1,5";   // 888 mod 97 = 15
+        QTest::newRow("72") << 72 << "4,5";   // 2664 mod 97 = 45
     }
     void strataReadable() {
         QFETCH(int, strata);
+        QFETCH(QString, lastIip);
         TFormGraficos& window = chartsOf(strata);
         for (QChartView* view : {window.DBChart1, window.DBChart3, window.DBChart2}) {
             const QRectF plot = view->chart()->plotArea();
@@ -171,15 +173,14 @@ private slots:
             if (strata <= 9)
                 QCOMPARE(values.size(), strata);
         }
-        QCOMPARE(window.barText(0, strata - 1), QStringLiteral("Estrato %1 - IIPaeg: %2")
-                                                    .arg(strata)
-                                                    .arg(num::general((strata * 37 % 97) / 10.0)));
+        QCOMPARE(window.barText(0, strata - 1),
+                 QStringLiteral("Estrato %1 - IIPaeg: %2").arg(strata).arg(lastIip));
         QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30"));
         // Resting on a bar shows it.
         QBarSet* bars =
             qobject_cast<QBarSeries*>(window.DBChart3->chart()->series().first())->barSets().first();
         emit bars->hovered(true, 1);
-        QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: %1").arg(num::general(10.6)));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: 10,6")); // (2 × 53 mod 131) ÷ 10
         emit bars->hovered(false, 1);
     }
 
