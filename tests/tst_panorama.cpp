@@ -155,13 +155,31 @@ private slots:
 
     void packagesComeBackFieldForField_data() {
         QTest::addColumn<int>("survey");
-        QTest::newRow("results by stratum") << 0;
-        QTest::newRow("survey without results: empty container lines") << 1;
-        QTest::newRow("accents and the euro sign in Windows-1252") << 2;
-        QTest::newRow("two low strata of three, one of four") << 3;
+        // The package's 26 texts: shares of strata with two decimals, of containers with one, in the
+        // general form ("33,33", "25").
+        QTest::addColumn<QString>("texts");
+        // One stratum in each class; 3, 0, 6, 1, 0, 0 and 2 of 12 containers (1/12 = 8.33 %,
+        // 2/12 = 16.67 %).
+        QTest::newRow("results by stratum")
+            << 0
+            << "Campinas|SP|3,3|4,1|1|33,33|1|33,33|1|33,33|3|25|0|0|6|50|1|8,3|0|0|0|0|2|16,7|"
+               "Janeiro de 2024|3509502";
+        QTest::newRow("survey without results: empty container lines")
+            << 1 << "Rio de Janeiro|RJ|0|0|1|100|0|0|0|0|||||||||||||||Janeiro de 2024|3304557";
+        // 3 and 5 of 8 strata.
+        QTest::newRow("accents and the euro sign in Windows-1252")
+            << 2
+            << "São José dos Campos|SP|12,5|4,1|0|0|3|37,5|5|62,5|3|25|0|0|6|50|1|8,3|0|0|0|0|2|16,7|"
+               "Março a € junho|3549904";
+        // 2 and 1 of 3 strata; 1 of 3 containers each of three types.
+        QTest::newRow("two low strata of three, one of four")
+            << 3
+            << "Campinas|SP|3,3|4,1|2|66,67|0|0|1|33,33|1|33,3|1|33,3|1|33,3|0|0|0|0|0|0|0|0|"
+               "Janeiro de 2024|3509502";
     }
     void packagesComeBackFieldForField() {
         QFETCH(int, survey);
+        QFETCH(QString, texts);
         test::SurveyFigures s = campinas();
         if (survey == 1) {
             s = test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"),
@@ -176,10 +194,10 @@ private slots:
             s.strata = {2, 0, 1};
             s.containers = std::array<int, 7>{1, 1, 1, 0, 0, 0, 0};
         }
-        const QStringList texts = test::packageTexts(s);
-        const PackageReading r = readPackage(output::packageBytes(texts));
+        QCOMPARE(test::packageTexts(s).join(QLatin1Char('|')), texts);
+        const PackageReading r = readPackage(output::packageBytes(test::packageTexts(s)));
         QVERIFY2(r.package, qPrintable(r.reason));
-        QCOMPARE(textsOf(*r.package), texts);
+        QCOMPARE(textsOf(*r.package).join(QLatin1Char('|')), texts);
     }
 
     // Numbers with either separator; line ends LF or CR LF, the last one optional; blanks around
