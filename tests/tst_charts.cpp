@@ -213,13 +213,7 @@ private slots:
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject dump = r.lastDump();
         QCOMPARE(r.control(QStringLiteral("TFormGraficos.Label1")), QStringLiteral("Campinas - SP"));
-        QCOMPARE(dump.value(QStringLiteral("windows"))
-                     .toObject()
-                     .value(QStringLiteral("TFormGraficos"))
-                     .toObject()
-                     .value(QStringLiteral("caption"))
-                     .toString(),
-                 QStringLiteral("Gráficos do Korva"));
+        QCOMPARE(r.caption(QStringLiteral("TFormGraficos")), QStringLiteral("Gráficos do Korva"));
 
         const QJsonObject iip = chart(dump, QStringLiteral("DBChart1"));
         QCOMPARE(iip.value(QStringLiteral("title")).toString(),

@@ -17,48 +17,12 @@ using namespace korva;
 namespace {
 
 using test::addStrata;
+using test::kChangedSince;
+using test::kNeverCalculated;
+using test::kToResults;
+using test::typeResults;
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
-
-// Typing the field results of one grid row: inspected, the four building counts, the seven
-// container types and the albopictus containers ("-" leaves a cell alone).
-QString typeResults(int row, const QString& values) {
-    // Grid columns: 2 Insp., 3-4 aegypti TB/Outros, 6-7 albopictus TB/Outros, 9-15 A1..E, 18 alb.
-    static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
-    const QStringList v = values.split(QLatin1Char(' '));
-    Q_ASSERT(v.size() == 13);
-    QString script;
-    for (int i = 0; i < 13; ++i)
-        if (v[i] != QLatin1String("-"))
-            script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
-                          .arg(row)
-                          .arg(columns[i])
-                          .arg(v[i]);
-    return script;
-}
-
-const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
-const QString kNeverCalculated = QStringLiteral(
-    "question|Atenção!|Os resultados deste levantamento ainda não foram calculados.\nDeseja executar o "
-    "\"Cálculo\" agora? Com \"Não\", segue-se com os valores gravados.");
-const QString kChangedSince = QStringLiteral(
-    "question|Atenção!|Os dados do consolidado mudaram depois do último cálculo.\nDeseja executar o "
-    "\"Cálculo\" agora? Com \"Não\", segue-se com os resultados do último cálculo.");
-
-QString caption(const QJsonObject& dump, const QString& window) {
-    return dump.value(QStringLiteral("windows"))
-        .toObject()
-        .value(window)
-        .toObject()
-        .value(QStringLiteral("caption"))
-        .toString();
-}
-
-QString number(const QJsonValue& v) {
-    return v.isNull() || v.isUndefined() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12);
-}
 
 // The listed columns of every row, "a b c" per row, rows joined by " | ".
 QString columns(const QJsonArray& rows, const QStringList& names) {
@@ -67,7 +31,7 @@ QString columns(const QJsonArray& rows, const QStringList& names) {
         QStringList cells;
         for (const QString& n : names) {
             const QJsonValue v = row.toObject().value(n);
-            cells << (v.isString() ? v.toString().trimmed() : number(v));
+            cells << (v.isString() ? v.toString().trimmed() : test::cellText(v));
         }
         out << cells.join(QLatin1Char(' '));
     }
@@ -118,18 +82,6 @@ QString shown(const test::ReplayRun& r, const QString& control) {
     return test::workWindowText(r.lastDump(), control);
 }
 
-// The cells of a grid as `inspect` printed them, "a b c" per row.
-QStringList gridRows(const QJsonObject& inspected) {
-    QStringList out;
-    for (const auto& row : inspected.value(QStringLiteral("rows")).toArray()) {
-        QStringList cells;
-        for (const auto& c : row.toArray())
-            cells << c.toString();
-        out << cells.join(QLatin1Char(' '));
-    }
-    return out;
-}
-
 // The municipality of the tests: the worked stratum, one with fewer containers than positive
 // buildings, one with more buildings inspected than programmed and one with nothing entered.
 const QString kMunicipality = typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -146,7 +98,7 @@ private slots:
     // changes nothing.
     void municipalityTypedAndCalculated() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}, {2, 431}, {3, 400}, {4, 200}});
         const auto r =
             test::replayInWorkWindow(kToResults + kMunicipality + kCalculate + "dump\n" + kCalculate +
@@ -209,7 +161,7 @@ private slots:
     // From the stratum save to the indices: the results grid shows the saved stratum at once.
     void fromTheStratumSave() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(
             "click @SpBtnPlanAmostralNovo\ntype @DBEditNumImvEstrato 10000\nleave @DBEditNumImvEstrato\n"
             "type @DBEditNumQuartEstrato 400\nanswer text 2\nleave @DBEditNumQuartEstrato\n"
@@ -217,7 +169,7 @@ private slots:
             kToResults + "inspect @DBGrid1\n" +
             typeResults(0, QStringLiteral("400 1 2 0 0 3 0 0 0 0 0 0 0")) + kCalculate + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid1")))
+        QCOMPARE(test::gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid1")), QLatin1Char(' '))
                      .value(0)
                      .section(QLatin1Char(' '), 0, 1),
                  QStringLiteral("1 431"));
@@ -230,7 +182,7 @@ private slots:
     // another order, one is missing, and a risk filter narrows the shared view during "Cálculo".
     void pairedByStratumUnderAFilter() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         for (const auto& [stratum, programmed] : {std::pair{1, 300}, std::pair{2, 431}, std::pair{3, 400}})
             test::sqlExec(
                 QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
@@ -250,14 +202,15 @@ private slots:
                                 "1 300 270 0.4 3 0 0.7 10 3.3 0.7 4.1 1.1 18.2 27.3 36.4 0 9.1 0 9.1 | "
                                 "2 431 431 0.5 0.7 0.2 0 0 1.2 0.2 0.9 0.2 0 25 25 0 0 0 50"));
         // The view keeps its filter and shows the recalculated rows: stratum 1 is no longer high.
-        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))), QStringList());
+        QCOMPARE(test::gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2")), QLatin1Char(' ')),
+                 QStringList());
         QCOMPARE(shown(r, QStringLiteral("ComboBox1")), QStringLiteral("IIP >= 4%"));
     }
 
     // A failure stores nothing of the calculation: a sum beyond what a count column holds.
     void failureStoresNothing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}, {2, 431}});
         const auto r = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -315,14 +268,14 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, stored);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}, {2, 431}});
         const auto r = test::replayInWorkWindow(
             kToResults + "select @DBGrid1 0 2\ntype @DBGrid1 " + typed + "\n" +
             (error.isEmpty() ? QString() : QStringLiteral("answer ok\n")) + then + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.dialogLines(), error.isEmpty() ? QStringList() : QStringList{error});
-        QCOMPARE(number(r.table(QStringLiteral("Consolidado"))[0].toObject().value(
+        QCOMPARE(test::cellText(r.table(QStringLiteral("Consolidado"))[0].toObject().value(
                      QStringLiteral("ImoveisInspecionados"))),
                  stored);
         if (!error.isEmpty())
@@ -333,7 +286,7 @@ private slots:
     // A stratum's number is its key in both results tables: the grids show it but take no typing.
     void stratumNumberIsNotTyped() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}});
         const auto r = test::replayInWorkWindow(
             kToResults + "select @DBGrid1 0 0\ntype @DBGrid1 7\nclick @TabSheet2\n"
@@ -345,7 +298,7 @@ private slots:
 
     void gravar() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}});
         const auto r =
             test::replayInWorkWindow(kToResults + "click @SpBtnGravarConsolidado\ndump\n" + kCalculate +
@@ -358,7 +311,7 @@ private slots:
                     .value(QStringLiteral("TotaisDoConsolidado"))
                     .toArray()
                     .isEmpty());
-        QCOMPARE(number(r.table(QStringLiteral("TotaisDoConsolidado"))[0].toObject().value(
+        QCOMPARE(test::cellText(r.table(QStringLiteral("TotaisDoConsolidado"))[0].toObject().value(
                      QStringLiteral("TotalEstratos"))),
                  QStringLiteral("9"));
     }
@@ -366,7 +319,7 @@ private slots:
     // The filters: the exact bounds of each class, the counters, and the two combos not combining.
     void riskFilters() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
                                                                {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
         int stratum = 0;
@@ -404,7 +357,8 @@ private slots:
 
         const auto strata = [&](int nth) {
             QStringList out;
-            for (const QString& row : gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), nth)))
+            for (const QString& row : test::gridRows(
+                     r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"), nth), QLatin1Char(' ')))
                 out << row.section(QLatin1Char(' '), 0, 0);
             return out.join(QLatin1Char(','));
         };
@@ -463,7 +417,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, shown);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
                                                                {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
         int stratum = 0;
@@ -481,7 +435,7 @@ private slots:
 
     void filtersWithoutStrata() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script = kToResults + "click @TabSheet2\n";
         for (const char* item : {"0% =< IIP <= 0,9%", "1% =< IIP <= 3,9%", "IIP >= 4%", "Todos os registros"})
             script += QStringLiteral("choose @ComboBox1 %1\ninspect @Edit1\n").arg(QLatin1String(item));
@@ -518,7 +472,7 @@ private slots:
         QFETCH(QString, boxes);
         QFETCH(QString, colour);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         // Municipal figures from the stored totals: 9 positive buildings and 12 containers of 1000.
         test::sqlExec(
             QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisComAegTotal, DepositoAegTotal) VALUES "
@@ -544,7 +498,7 @@ private slots:
             shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
         QCOMPARE(shownBoxes.join(QLatin1Char('/')), boxes);
         QCOMPARE(r.dialogLines(), QStringList{kChangedSince});
-        QCOMPARE(caption(r.lastDump(), QStringLiteral("TFormEstatistica")),
+        QCOMPARE(test::windowCaption(r.lastDump(), QStringLiteral("TFormEstatistica")),
                  QStringLiteral(
                      "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
         QCOMPARE(r.lastDump()
@@ -554,7 +508,9 @@ private slots:
                      .toString(),
                  colour);
         // Afterwards the index grid shows every stratum; "Fechar" hides the window.
-        QCOMPARE(gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))).size(), 3);
+        QCOMPARE(
+            test::gridRows(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2")), QLatin1Char(' ')).size(),
+            3);
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(!visible.contains(QStringLiteral("TFormEstatistica")));
@@ -562,7 +518,7 @@ private slots:
 
     void statisticsWithoutStrata() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(kToResults +
                                                 "click @TabSheet2\nanswer no\nclick @SpeedButton26\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
@@ -578,7 +534,7 @@ private slots:
     // and they show the new figures, "Não" the stored ones, the statistics caption saying so.
     void outputsOfCountsChangedSince() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}});
         const QString pdf = db.folder() + QStringLiteral("/indices.pdf");
         // The Ae. aegypti "Outros" count of the stratum typed again.
@@ -605,11 +561,11 @@ private slots:
         };
         const QString plain = QStringLiteral("Dados estatísticos");
         QCOMPARE(iip(0), QStringLiteral("3,3"));
-        QCOMPARE(caption(r.dumpAt(0), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(test::windowCaption(r.dumpAt(0), QStringLiteral("TFormEstatistica")), plain);
         QCOMPARE(iip(1), QStringLiteral("7,4")); // 20 of 270
-        QCOMPARE(caption(r.dumpAt(1), QStringLiteral("TFormEstatistica")), plain);
+        QCOMPARE(test::windowCaption(r.dumpAt(1), QStringLiteral("TFormEstatistica")), plain);
         QCOMPARE(iip(2), QStringLiteral("7,4")); // 28 of 270, not recalculated
-        QCOMPARE(caption(r.dumpAt(2), QStringLiteral("TFormEstatistica")),
+        QCOMPARE(test::windowCaption(r.dumpAt(2), QStringLiteral("TFormEstatistica")),
                  QStringLiteral(
                      "Dados estatísticos - resultados do último cálculo, anteriores às mudanças dos dados"));
         // "Sim" before the report: the indices it prints are those of the counts.
@@ -628,7 +584,7 @@ private slots:
     // The buttons that show other windows.
     void windowsShown() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r =
             test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
                                                   "click @SpeedButton27\nanswer no\nanswer cancel\n"
@@ -654,7 +610,7 @@ private slots:
     // the same words with one blank fewer are not marked.
     void markedCells() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addStrata({{1, 300}, {2, 431}});
         const QString base = db.folder() + QStringLiteral("/indices.png");
         const QString image = db.folder() + QStringLiteral("/entrada.png");

@@ -20,15 +20,16 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace korva;
 using history::StoredResults;
 
 namespace {
+
+using test::colouredCells;
+using test::sheetCells;
+using test::typeResults;
 
 // ---- Stored results as a calculation leaves them, written out
 
@@ -134,37 +135,12 @@ StoredResults noStrata() {
 
 // ---- Driver scripts
 
-// The field results of one grid row: inspected, the four building counts, the seven container types
-// and the albopictus containers ("-" leaves a cell alone).
-QString typeResults(int row, const QString& values) {
-    static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
-    const QStringList v = values.split(QLatin1Char(' '));
-    QString script;
-    for (int i = 0; i < 13; ++i)
-        if (v[i] != QLatin1String("-"))
-            script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
-                          .arg(row)
-                          .arg(columns[i])
-                          .arg(v[i]);
-    return script;
-}
-
 // A registered survey of four strata not yet typed.
-void newSurvey(const QString& period,
-               const QString& municipality = QStringLiteral("3549904, 'São José dos Campos'")) {
-    test::sqlExec(QStringLiteral("INSERT INTO Cadastro VALUES (%1, 'SP', 250000, '%2', '2012')")
-                      .arg(municipality, period));
-    for (const auto& [stratum, programmed] : {std::pair{1, 300}, {2, 431}, {3, 400}, {4, 200}}) {
-        test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, %2)")
-                          .arg(stratum)
-                          .arg(programmed));
-    }
+void newSurvey(const QString& period) {
+    test::registerSaoJose(period);
+    test::addStrata({{1, 300}, {2, 431}, {3, 400}, {4, 200}});
 }
 
-const QString kCalculate = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kStatisticsAndPackage = QStringLiteral(
     "click @SpBtnCalculoConsolidado\nclick @TabSheet2\nclick @SpeedButton26\nclick @SpeedButton29\n");
 const QString kArchive = QStringLiteral("click @SpBtnHistorico\nclick TFormHistorico.SpBtnArquivar\n");
@@ -181,7 +157,7 @@ const QStringList kSurveys[] = {
 };
 
 QString typed(const QStringList& rows) {
-    QString script = kCalculate;
+    QString script = test::kToResults;
     for (int r = 0; r < rows.size(); ++r)
         script += typeResults(r, rows[r]);
     return script;
@@ -208,51 +184,6 @@ QSize pngSize(const QString& path) {
                int(quint8(head[at + 2])) << 8 | int(quint8(head[at + 3]));
     };
     return QSize(number(16), number(20));
-}
-
-// ---- Reading a workbook back
-
-using test::sheetCells;
-
-// The fill and the text colour of each cell format of a workbook that has a fill.
-QList<std::pair<results::Rgb, results::Rgb>> colouredCells(const QString& workbook) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, QStringLiteral("xl/styles.xml")});
-    unzip.waitForFinished(30000);
-    QXmlStreamReader xml(unzip.readAllStandardOutput());
-    auto rgbOf = [&xml] {
-        const uint v = xml.attributes().value(QLatin1String("rgb")).right(6).toUInt(nullptr, 16);
-        return results::Rgb{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
-    };
-    QList<std::optional<results::Rgb>> fonts;
-    QList<std::optional<results::Rgb>> fills;
-    QList<std::pair<int, int>> formats; // font, fill
-    QString section;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = xml.name();
-        const bool hasRgb = xml.attributes().hasAttribute(QLatin1String("rgb"));
-        if (name == QLatin1String("fonts") || name == QLatin1String("fills") ||
-            name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
-            section = name.toString();
-        else if (name == QLatin1String("font"))
-            fonts << std::nullopt;
-        else if (name == QLatin1String("fill"))
-            fills << std::nullopt;
-        else if (name == QLatin1String("color") && section == QLatin1String("fonts") && hasRgb)
-            fonts.last() = rgbOf();
-        else if (name == QLatin1String("fgColor") && section == QLatin1String("fills") && hasRgb)
-            fills.last() = rgbOf();
-        else if (name == QLatin1String("xf") && section == QLatin1String("cellXfs"))
-            formats.append({xml.attributes().value(QLatin1String("fontId")).toInt(),
-                            xml.attributes().value(QLatin1String("fillId")).toInt()});
-    }
-    QList<std::pair<results::Rgb, results::Rgb>> out;
-    for (const auto& [font, fill] : formats)
-        if (fill < fills.size() && fills[fill])
-            out.append({*fills[fill], fonts.value(font).value_or(results::Rgb{0, 0, 0})});
-    return out;
 }
 
 } // namespace

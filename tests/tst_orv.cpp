@@ -22,10 +22,11 @@ using namespace korva;
 namespace {
 
 using test::addStrata;
+using test::kChangedSince;
+using test::kNeverCalculated;
+using test::kToResults;
 using test::sheetCells;
-
-const QString kSaoJose = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3549904, 'São José dos Campos', 'SP', 250000, 'Março de 2012', '2012')");
+using test::typeResults;
 
 // Index rows as a calculation leaves them: stratum and house index (other columns as given).
 void addIndices(const QList<std::pair<int, QString>>& rows) {
@@ -36,47 +37,15 @@ void addIndices(const QList<std::pair<int, QString>>& rows) {
                 .arg(iip));
 }
 
-// Typing the field results of one grid row (as the results tests do): inspected, the four building
-// counts, the seven container types and the albopictus containers ("-" leaves a cell alone).
-QString typeResults(int row, const QString& values) {
-    static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
-    const QStringList v = values.split(QLatin1Char(' '));
-    QString script;
-    for (int i = 0; i < 13; ++i)
-        if (v[i] != QLatin1String("-"))
-            script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
-                          .arg(row)
-                          .arg(columns[i])
-                          .arg(v[i]);
-    return script;
-}
-
-const QString kToResults = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
 const QString kBuild = QStringLiteral("click @SpeedButton29\n");
 // The build of results never calculated (or older than the counts), going on with what is stored.
 const QString kBuildAsStored = QStringLiteral("answer no\nclick @SpeedButton29\n");
-const QString kNeverCalculated = QStringLiteral(
-    "question|Atenção!|Os resultados deste levantamento ainda não foram calculados.\nDeseja executar o "
-    "\"Cálculo\" agora? Com \"Não\", segue-se com os valores gravados.");
-const QString kChangedSince = QStringLiteral(
-    "question|Atenção!|Os dados do consolidado mudaram depois do último cálculo.\nDeseja executar o "
-    "\"Cálculo\" agora? Com \"Não\", segue-se com os resultados do último cálculo.");
 
 // Strata with nothing typed yet: their Consolidado rows.
 void addConsolidado(int strata) {
     for (int stratum = 1; stratum <= strata; ++stratum)
         test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, 100)")
                           .arg(stratum));
-}
-
-QString caption(const test::ReplayRun& r, const QString& window) {
-    return r.lastDump()
-        .value(QStringLiteral("windows"))
-        .toObject()
-        .value(window)
-        .toObject()
-        .value(QStringLiteral("caption"))
-        .toString();
 }
 
 // "Gerar" answered with a file of the current folder.
@@ -130,7 +99,7 @@ private slots:
     // and "Gerar": the window, the single row and the file, byte for byte.
     void municipalityPackage() {
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addStrata({{1, 300}, {2, 431}, {3, 400}, {4, 200}});
         const auto r = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -195,7 +164,7 @@ private slots:
         QFETCH(QString, indices);
         QFETCH(QString, expected);
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         int stratum = 0;
         for (const QString& iip : indices.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             addIndices({{++stratum, iip}});
@@ -211,7 +180,7 @@ private slots:
     // what is stored, says so in the caption; "Gerar" refuses it and writes nothing.
     void surveyWithoutStrata() {
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         const auto r =
             test::replayInWorkWindow(kBuildAsStored + "answer ok\n" + "click TFormORV.SpeedButton1\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
@@ -222,7 +191,7 @@ private slots:
                                     "à ORV. Grave os estratos no \"Plano amostral\", digite os "
                                     "resultados no \"Consolidado\" e pressione \"Cálculo\" antes de "
                                     "gerar o pacote.")}));
-        QCOMPARE(caption(r, QStringLiteral("TFormORV")),
+        QCOMPARE(r.caption(QStringLiteral("TFormORV")),
                  QStringLiteral("Geração de dados para Vael-ORV - resultados ainda não calculados"));
         QCOMPARE(QDir::current().entryList({QStringLiteral("*.korva")}, QDir::Files), QStringList());
     }
@@ -247,7 +216,7 @@ private slots:
         QFETCH(QString, iip);
         QFETCH(QString, caption);
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addStrata({{1, 300}});
         const auto r = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -259,7 +228,7 @@ private slots:
         QCOMPARE(r.inspected(QStringLiteral("TFormORV.DBEdit3")).value(QStringLiteral("text")).toString(),
                  QStringLiteral("3,3"));
         QCOMPARE(orvBox(r, 3), iip);
-        QCOMPARE(::caption(r, QStringLiteral("TFormORV")), caption);
+        QCOMPARE(r.caption(QStringLiteral("TFormORV")), caption);
     }
 
     // "Gerar" refuses a record with an empty or unreadable field, naming the first, and writes
@@ -286,7 +255,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, error);
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addStrata({{1, 300}});
         const auto r = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -308,7 +277,7 @@ private slots:
     // and leaves exactly one row. The build also puts the whole index view back under a risk filter.
     void handCorrectionAndRebuild() {
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addConsolidado(3);
         addIndices({{1, "0.5"}, {2, "7.5"}, {3, "8"}});
         const auto r = test::replayInWorkWindow(
@@ -363,7 +332,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QStringList, dialogs);
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addStrata({{1, 300}});
         QFile old(QDir::current().filePath(QStringLiteral("São José dos Campos-SP.korva")));
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -386,7 +355,7 @@ private slots:
     // error names the value.
     void failedBuildKeepsTheFormerRow() {
         test::TempDatabase db;
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         addStrata({{1, 300}});
         const auto r = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -503,7 +472,7 @@ private slots:
         QCOMPARE(here.entryList(QStringList{QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden),
                  QStringList());
 
-        test::sqlExec(kSaoJose);
+        test::registerSaoJose();
         QFile blocker(here.filePath(QStringLiteral("documentos")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();

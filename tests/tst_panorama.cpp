@@ -11,7 +11,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,10 @@ using namespace korva;
 using namespace korva::panorama;
 
 namespace {
+
+using test::colouredCells;
+using test::textsOf;
+using test::workbookPart;
 
 const QDateTime kMonday(QDate(2024, 3, 4), QTime(9, 0), Qt::UTC);
 
@@ -31,19 +34,6 @@ test::SurveyFigures campinas() {
             QStringLiteral("4,1"),
             {1, 1, 1},
             std::array<int, 7>{3, 0, 6, 1, 0, 0, 2}};
-}
-
-// A package's figures as texts again, in the general form the package window shows them.
-QStringList textsOf(const Package& p) {
-    auto number = [](double v) { return num::general(static_cast<long double>(v)); };
-    QStringList t{p.municipality, p.state, number(p.iip), number(p.ib)};
-    for (size_t k = 0; k < 3; ++k)
-        t << QString::number(p.strata[k]) << number(p.strataShare[k]);
-    for (size_t k = 0; k < 7; ++k)
-        t << (p.containers[k] ? QString::number(*p.containers[k]) : QString())
-          << (p.containerShare[k] ? number(*p.containerShare[k]) : QString());
-    t << p.period << QString::number(p.code);
-    return t;
 }
 
 // The package's lines 1-28 as texts (without line ends), to damage one of them.
@@ -83,52 +73,6 @@ CommandRun panoramaCommand(const QStringList& args) {
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     run.errors = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return run;
-}
-
-// The text of a file inside the workbook (an .xlsx is a zip archive).
-QString workbookPart(const QString& workbook, const QString& part) {
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), workbook, part});
-    unzip.waitForFinished(30000);
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
-
-// The fill and the text colour of each cell format of a workbook that has a fill.
-QList<std::pair<results::Rgb, results::Rgb>> colouredCells(const QString& workbook) {
-    QXmlStreamReader xml(workbookPart(workbook, QStringLiteral("xl/styles.xml")));
-    auto rgbOf = [&xml] {
-        const uint v = xml.attributes().value(QLatin1String("rgb")).right(6).toUInt(nullptr, 16);
-        return results::Rgb{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
-    };
-    QList<std::optional<results::Rgb>> fonts;
-    QList<std::optional<results::Rgb>> fills;
-    QList<std::pair<int, int>> formats; // font, fill
-    QString sectionName;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = xml.name();
-        const bool hasRgb = xml.attributes().hasAttribute(QLatin1String("rgb"));
-        if (name == QLatin1String("fonts") || name == QLatin1String("fills") ||
-            name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
-            sectionName = name.toString();
-        else if (name == QLatin1String("font"))
-            fonts << std::nullopt;
-        else if (name == QLatin1String("fill"))
-            fills << std::nullopt;
-        else if (name == QLatin1String("color") && sectionName == QLatin1String("fonts") && hasRgb)
-            fonts.last() = rgbOf();
-        else if (name == QLatin1String("fgColor") && sectionName == QLatin1String("fills") && hasRgb)
-            fills.last() = rgbOf();
-        else if (name == QLatin1String("xf") && sectionName == QLatin1String("cellXfs"))
-            formats.append({xml.attributes().value(QLatin1String("fontId")).toInt(),
-                            xml.attributes().value(QLatin1String("fillId")).toInt()});
-    }
-    QList<std::pair<results::Rgb, results::Rgb>> out;
-    for (const auto& [font, fill] : formats)
-        if (fill < fills.size() && fills[fill])
-            out.append({*fills[fill], fonts.value(font).value_or(results::Rgb{0, 0, 0})});
-    return out;
 }
 
 // Runs a shell line (bash), for what only a shell shows: how it reads a quoted name.

@@ -275,14 +275,7 @@ private slots:
                                         .arg(folder, shot, dir.filePath("nacional.xlsx")));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QVERIFY(r.windowVisible(QStringLiteral("TFormPanorama")));
-        QCOMPARE(r.lastDump()
-                     .value(QStringLiteral("windows"))
-                     .toObject()
-                     .value(QStringLiteral("TFormPanorama"))
-                     .toObject()
-                     .value(QStringLiteral("caption"))
-                     .toString(),
-                 QStringLiteral("Panorama estadual"));
+        QCOMPARE(r.caption(QStringLiteral("TFormPanorama")), QStringLiteral("Panorama estadual"));
         QCOMPARE(r.inspected(QStringLiteral("TFormPanorama.LabelContador"))
                      .value(QStringLiteral("text"))
                      .toString(),
@@ -308,28 +301,13 @@ private slots:
     // written by the ORV window's "Gerar"; until that window is built this test says so and skips.
     void packagesOfSurveysEnteredThroughTheDriver() {
         test::TempDatabase db;
-        test::sqlExec(QStringLiteral(
-            "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')"));
-        for (int stratum = 1; stratum <= 3; ++stratum) {
-            test::sqlExec(
-                QStringLiteral("INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (%1, 100)")
-                    .arg(stratum));
-            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (%1, 100)")
-                              .arg(stratum));
-        }
+        test::registerCampinas();
+        test::addStrata({{1, 100}, {2, 100}, {3, 100}});
         // Inspected, aegypti TB/others, albopictus TB/others, A1 … E, albopictus containers per stratum.
-        const char* results[] = {"90 1 0 0 0 1 0 0 0 0 0 0 0", "90 2 1 0 0 0 2 1 0 0 0 1 0",
-                                 "90 5 0 0 0 2 0 3 0 0 1 0 0"};
-        static const int columns[] = {2, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 18};
-        QString script = QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet1\n");
-        for (int row = 0; row < 3; ++row) {
-            const QStringList v = QString::fromLatin1(results[row]).split(QLatin1Char(' '));
-            for (int i = 0; i < 13; ++i)
-                script += QStringLiteral("select @DBGrid1 %1 %2\ntype @DBGrid1 %3\n")
-                              .arg(row)
-                              .arg(columns[i])
-                              .arg(v[i]);
-        }
+        QString script = test::kToResults +
+                         test::typeResults(0, QStringLiteral("90 1 0 0 0 1 0 0 0 0 0 0 0")) +
+                         test::typeResults(1, QStringLiteral("90 2 1 0 0 0 2 1 0 0 0 1 0")) +
+                         test::typeResults(2, QStringLiteral("90 5 0 0 0 2 0 3 0 0 1 0 0"));
         QTemporaryDir dir;
         const QString package = dir.filePath("Campinas-SP.korva");
         script += QStringLiteral("click @SpBtnCalculoConsolidado\nclick @SpeedButton29\n"
@@ -348,16 +326,7 @@ private slots:
         QStringList shown;
         for (int i = 1; i <= 26; ++i)
             shown << r.control(QStringLiteral("TFormORV.DBEdit%1").arg(i));
-        const panorama::Package& p = *read.package;
-        auto number = [](double v) { return num::general(static_cast<long double>(v)); };
-        QStringList back{p.municipality, p.state, number(p.iip), number(p.ib)};
-        for (size_t k = 0; k < 3; ++k)
-            back << QString::number(p.strata[k]) << number(p.strataShare[k]);
-        for (size_t k = 0; k < 7; ++k)
-            back << (p.containers[k] ? QString::number(*p.containers[k]) : QString())
-                 << (p.containerShare[k] ? number(*p.containerShare[k]) : QString());
-        back << p.period << QString::number(p.code);
-        QCOMPARE(back, shown);
+        QCOMPARE(test::textsOf(*read.package), shown);
     }
 };
 
