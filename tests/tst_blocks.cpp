@@ -14,14 +14,14 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
+using test::cellText;
+using test::gridRows;
+using test::kDeleteQuestion;
+using test::kNeighbourhoodsPrompt;
+using test::kSaveQuestion;
 
 const QString kToWork = QStringLiteral("Quarteirões a trabalhar");
 const QString kNotToWork = QStringLiteral("       Não levantar");
-const QString kPrompt =
-    QStringLiteral("input|Obrigatório|Informe o número de bairros a serem computados neste estrato");
-const QString kSaveQuestion = QStringLiteral("question|Atenção!|Deseja gravar o registro ?");
 const QString kMismatch = QStringLiteral(
     "information|Korva|Total de quarteirões a inspecionar no estrato é diferente do n° de quarteirões que "
     "comporão a amostra. Redigite os bairros com os respectivos números corretos de quarteirões");
@@ -31,17 +31,12 @@ const QString kMismatch = QStringLiteral(
 QString stratum(const QString& neighbourhoods, const QString& start,
                 const QString& buildings = QStringLiteral("10000"),
                 const QString& blocks = QStringLiteral("400")) {
-    return QStringLiteral("click @TabSheetPlanoAmostral\n"
-                          "click @SpBtnPlanAmostralNovo\n"
-                          "type @DBEditNumImvEstrato %1\n"
-                          "leave @DBEditNumImvEstrato\n"
-                          "type @DBEditNumQuartEstrato %2\n"
-                          "answer %3\n"
-                          "leave @DBEditNumQuartEstrato\n"
-                          "click @SpBtnPlanAmostralGravar\n"
-                          "set @DBEditQuartInicial %4\n"
+    return QStringLiteral("click @TabSheetPlanoAmostral\nclick @SpBtnPlanAmostralNovo\n") +
+           test::typeStratum(buildings, blocks, neighbourhoods) +
+           QStringLiteral("click @SpBtnPlanAmostralGravar\n"
+                          "set @DBEditQuartInicial %1\n"
                           "click @TabSheetDefQuart\n")
-        .arg(buildings, blocks, neighbourhoods, start);
+               .arg(start);
 }
 
 // A new neighbourhood typed and calculated.
@@ -64,12 +59,6 @@ QStringList texts(const QJsonObject& dump, const QStringList& controls) {
     return out;
 }
 
-QString cell(const QJsonValue& v) {
-    if (v.isNull() || v.isUndefined())
-        return QStringLiteral("-");
-    return v.isString() ? v.toString() : QString::number(v.toDouble(), 'g', 12);
-}
-
 // The stored block definitions, one "Estrato/Bairro/Quarteirao/Observação/TotalQuartBairro/list"
 // a row.
 QStringList definitions(const QJsonObject& dump) {
@@ -80,20 +69,8 @@ QStringList definitions(const QJsonObject& dump) {
         QStringList cells;
         for (const char* column :
              {"Estrato", "Bairro", "Quarteirao", "Observação", "TotalQuartBairro", "QuarteiroesATrabalhar"})
-            cells << cell(row[QString::fromUtf8(column)]);
+            cells << cellText(row[QString::fromUtf8(column)]);
         out << cells.join(QLatin1Char('/'));
-    }
-    return out;
-}
-
-// The rows an inspected grid shows, "cell|cell" each.
-QStringList gridRows(const QJsonObject& grid) {
-    QStringList out;
-    for (const auto& row : grid.value(QStringLiteral("rows")).toArray()) {
-        QStringList cells;
-        for (const auto& c : row.toArray())
-            cells << c.toString();
-        out << cells.join(QLatin1Char('|'));
     }
     return out;
 }
@@ -157,7 +134,7 @@ private slots:
         QFETCH(int, index);
         const Scenario& s = kScenarios[index];
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script =
             stratum(QStringLiteral("text ") + QLatin1String(s.neighbourhoods), QLatin1String(s.start));
         for (int i = 0; i < s.steps.size(); ++i)
@@ -166,7 +143,7 @@ private slots:
                       QStringLiteral("dump\n");
         const auto r = test::replayInWorkWindow(script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(r.dialogLines(), QStringList{kNeighbourhoodsPrompt});
 
         QStringList stored;
         for (int i = 0; i < s.steps.size(); ++i) {
@@ -194,7 +171,7 @@ private slots:
     // continues from the last and the stratum is checked against the plan.
     void blockWorkSurvivesARestart() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("ALTER TABLE PlanoAmostral DROP COLUMN NumeroDeBairrosNoEstrato"));
         test::sqlExec(QStringLiteral(
             "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3), "
@@ -210,15 +187,15 @@ private slots:
             neighbourhood(QStringLiteral("2"), QStringLiteral("Vila"), QStringLiteral("3")) +
             QStringLiteral("dump\n"));
         QVERIFY2(first.clean(), qPrintable(first.transcript()));
-        QCOMPARE(first.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(first.dialogLines(), QStringList{kNeighbourhoodsPrompt});
         QCOMPARE(shown(first.dumpAt(0)), QStringLiteral("EditAux2=2 Edit4= Edit5=1 Edit3=20"));
         QCOMPARE(shown(first.dumpAt(1)), QStringLiteral("EditAux2=4 Edit4=2 Edit5=2 Edit3=23"));
-        QCOMPARE(
-            cell(first.table(QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeBairrosNoEstrato")]),
-            QStringLiteral("2"));
-        QCOMPARE(
-            cell(first.table(QStringLiteral("PlanoAmostral"))[1][QStringLiteral("NumeroDeBairrosNoEstrato")]),
-            QStringLiteral("-"));
+        QCOMPARE(cellText(first.table(
+                     QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeBairrosNoEstrato")]),
+                 QStringLiteral("2"));
+        QCOMPARE(cellText(first.table(
+                     QStringLiteral("PlanoAmostral"))[1][QStringLiteral("NumeroDeBairrosNoEstrato")]),
+                 QStringLiteral("-"));
 
         // 399 blocks from the carry 4 pick 85: 90 blocks to inspect, above the 86 to sample, and
         // 422 blocks typed for the stratum's 400. The list ends 0,35 past the last block: block 1.
@@ -249,7 +226,7 @@ private slots:
     // definition that leaving started stays a new row: typed, it adds a neighbourhood.
     void countAnsweredOnAStoredStratum() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
                                      "21.5, 4.65116, 3, NULL)"));
         test::sqlExec(QStringLiteral("INSERT INTO DefinicaoQuart VALUES (1, 1, 'Centro', '20', "
@@ -264,13 +241,13 @@ private slots:
                                                                "click @SpBtnCalculoQuart\n"
                                                                "dump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), QStringList{kPrompt});
+        QCOMPARE(r.dialogLines(), QStringList{kNeighbourhoodsPrompt});
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBEditQuartInicial"))[QStringLiteral("text")]
                      .toString(),
                  QStringLiteral("3"));
         const QJsonObject plan = r.table(QStringLiteral("PlanoAmostral"))[0].toObject();
-        QCOMPARE(cell(plan[QStringLiteral("NumeroDeBairrosNoEstrato")]), QStringLiteral("3"));
-        QCOMPARE(cell(plan[QStringLiteral("QuartInicial")]), QStringLiteral("3"));
+        QCOMPARE(cellText(plan[QStringLiteral("NumeroDeBairrosNoEstrato")]), QStringLiteral("3"));
+        QCOMPARE(cellText(plan[QStringLiteral("QuartInicial")]), QStringLiteral("3"));
         QCOMPARE(definitions(r.lastDump()),
                  (QStringList{QStringLiteral("1/Centro/20/") + kToWork +
                                   QStringLiteral("/4/3  -  7  -  12  -  16"),
@@ -283,7 +260,7 @@ private slots:
     // strata moves the work to another stratum.
     void neighbourhoodsGoToTheStratumWorkedOn() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral(
             "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
             "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2, 1)"));
@@ -323,7 +300,7 @@ private slots:
     // A second click right after a calculation finds the row stored and does nothing.
     void secondCalculationDoesNothing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(
             stratum(QStringLiteral("text 2"), QStringLiteral("3")) +
             neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
@@ -338,7 +315,7 @@ private slots:
     // again from where the neighbourhoods before it left off, counting it once.
     void typedStartThenBlocksRetyped() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(
             stratum(QStringLiteral("text 3"), QStringLiteral("3")) +
             neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
@@ -387,7 +364,7 @@ private slots:
     // stratum's, none.
     void retypedNeighbourhoodIsCheckedAgain() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(
             stratum(QStringLiteral("text 2"), QStringLiteral("3")) +
             neighbourhood(QStringLiteral("1"), QStringLiteral("B1"), QStringLiteral("300")) +
@@ -401,7 +378,7 @@ private slots:
                            "click @SpBtnCalculoQuart\n"
                            "dump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), (QStringList{kPrompt, kMismatch, kMismatch}));
+        QCOMPARE(r.dialogLines(), (QStringList{kNeighbourhoodsPrompt, kMismatch, kMismatch}));
         const QStringList counters{QStringLiteral("EditTotQuartEstrato"), QStringLiteral("Edit5"),
                                    QStringLiteral("Edit3")};
         // 150 blocks from the carry 1 pick 33, 100 pick 22, after the 64 of the first.
@@ -419,7 +396,7 @@ private slots:
     // calculation with a message instead of running forever.
     void boxesTakeWhatTheirColumnsHold() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(
             QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, -10, 5, 10, -1, -10, 100, "
                            "-1, 1, 2)"));
@@ -445,7 +422,7 @@ private slots:
     // A stratum without block definitions: typing the blocks starts its first row.
     void typingBlocksStartsTheFirstRow() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(stratum(QStringLiteral("text 2"), QStringLiteral("3")) +
                                                 QStringLiteral("type @DBEditQuart 20\n"
                                                                "type @DBEditBairro Centro\n"
@@ -466,7 +443,7 @@ private slots:
     void newItemAsksAboutAChangedRow() {
         QFETCH(QString, answer);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(
             stratum(QStringLiteral("text 2"), QStringLiteral("3")) +
             neighbourhood(QStringLiteral("1"), QStringLiteral("Centro"), QStringLiteral("20")) +
@@ -480,7 +457,7 @@ private slots:
                            "dump\n")
                 .arg(answer));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), (QStringList{kPrompt, kSaveQuestion}));
+        QCOMPARE(r.dialogLines(), (QStringList{kNeighbourhoodsPrompt, kSaveQuestion}));
         const QString centro =
             QStringLiteral("1/Centro Velho/20/") + kToWork + QStringLiteral("/4/3  -  7  -  12  -  16");
         QCOMPARE(definitions(r.dumpAt(0)), QStringList{centro});
@@ -516,7 +493,7 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(QStringList, shown);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script = stratum(QStringLiteral("text ") + announced, QStringLiteral("3"));
         for (int i = 0; i < blocks.size(); ++i) {
             if (refused && i == blocks.size() - 1)
@@ -530,7 +507,7 @@ private slots:
         script += QStringLiteral("click @SpBtnDefQuartNovo\n");
         const auto r = test::replayInWorkWindow(script);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QStringList expected{kPrompt};
+        QStringList expected{kNeighbourhoodsPrompt};
         if (refused)
             expected << kMismatch << kSaveQuestion;
         QCOMPARE(r.dialogLines(), expected);
@@ -574,7 +551,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(int, stored);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script = prelude + QStringLiteral("click @SpBtnDefQuartNovo\ntype @DBEditBairro Centro\n");
         if (!blocks.isEmpty())
             script += QStringLiteral("type @DBEditQuart %1\n").arg(blocks);
@@ -597,7 +574,7 @@ private slots:
     // totals the stored rows, unless a row is being changed.
     void recordsAndTheStratumTotal() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const QString buttons = QStringLiteral("inspect @SpBtnDefQuartPR\ninspect @SpBtnDefQuartRA\n"
                                                "inspect @SpBtnDefQuartProxR\ninspect @SpBtnDefQuartUR\n"
                                                "inspect @DBEditBairro\n");
@@ -612,8 +589,7 @@ private slots:
                            "type @DBEditBairro Centro Novo\n") +
             again + QStringLiteral("click @SpBtnDefQuartGravar\n") + again);
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(),
-                 (QStringList{kPrompt, QStringLiteral("confirmation|Confirmação|Deletar este registro?")}));
+        QCOMPARE(r.dialogLines(), (QStringList{kNeighbourhoodsPrompt, kDeleteQuestion}));
 
         const QStringList names{QStringLiteral("SpBtnDefQuartPR"), QStringLiteral("SpBtnDefQuartRA"),
                                 QStringLiteral("SpBtnDefQuartProxR"), QStringLiteral("SpBtnDefQuartUR")};
@@ -655,7 +631,7 @@ private slots:
     // the plan no longer has still shows its neighbourhoods, and the next move follows the plan.
     void viewerShowsWhatItIsFor() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral(
             "INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, QuartInicial) VALUES (3509502, 1, 3), "
             "(3509502, 2, 2)"));
@@ -683,13 +659,15 @@ private slots:
             QStringLiteral("2"));
         QCOMPARE(r.inspected(viewer + QStringLiteral("DBText1"))[QStringLiteral("text")].toString(),
                  QStringLiteral("3"));
-        QCOMPARE(gridRows(r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 0)),
-                 QStringList{QStringLiteral("Taquaral|1  -  9")});
+        QCOMPARE(
+            gridRows(r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 0), QLatin1Char('|')),
+            QStringList{QStringLiteral("Taquaral|1  -  9")});
         QCOMPARE(
             r.inspected(viewer + QStringLiteral("DBLookupComboBox1"), 1)[QStringLiteral("text")].toString(),
             QStringLiteral("1"));
         const QJsonObject grid = r.inspected(viewer + QStringLiteral("DBGridVisualizarBairros"), 1);
-        QCOMPARE(gridRows(grid), (QStringList{QStringLiteral("Centro|3  -  7"), QStringLiteral("Vila|2")}));
+        QCOMPARE(gridRows(grid, QLatin1Char('|')),
+                 (QStringList{QStringLiteral("Centro|3  -  7"), QStringLiteral("Vila|2")}));
         QCOMPARE(grid[QStringLiteral("text")].toString(), QStringLiteral("2")); // the cell clicked
     }
 
@@ -698,7 +676,7 @@ private slots:
     // the plan's.
     void noPicksForAStratumOutOfThePlan() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral(
             "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, 2)"));
         test::sqlExec(QStringLiteral("INSERT INTO Consolidado (Estrato) VALUES (1), (3)"));
@@ -727,7 +705,7 @@ private slots:
 
     void viewerFollowsTheStratum() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const QString look = QStringLiteral("inspect TFormVisualizarBairros.DBText1\n"
                                             "inspect TFormVisualizarBairros.DBGridVisualizarBairros\n");
         const auto r = test::replayInWorkWindow(
@@ -760,7 +738,8 @@ private slots:
                                 .toString(),
                      step + wanted[i].first);
             QCOMPARE(
-                gridRows(r.inspected(QStringLiteral("TFormVisualizarBairros.DBGridVisualizarBairros"), i)),
+                gridRows(r.inspected(QStringLiteral("TFormVisualizarBairros.DBGridVisualizarBairros"), i),
+                         QLatin1Char('|')),
                 wanted[i].second);
         }
         QStringList strata;

@@ -31,9 +31,6 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
-
 // Index rows in the stored order given: stratum, IIPaeg, IBaeg, A1.
 void addIndices(const QList<std::tuple<int, double, double, double>>& rows) {
     for (const auto& [stratum, iip, ib, a1] : rows)
@@ -119,7 +116,7 @@ class TestCharts : public QObject {
 private slots:
     void initTestCase() {
         db_ = std::make_unique<test::TempDatabase>();
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         Application::prepare(*qApp);
         num::setDecimalSeparator(QLatin1Char(','));
         setDialogs(&dialogs_);
@@ -207,7 +204,7 @@ private slots:
     // The three charts as designed, their points from the view in ascending order of the stratum.
     void chartsOfTheView() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addIndices({{3, 4.5, 6.1, 10}, {1, 0.9, 1.2, 50}, {2, 1.0, 0, 0}});
         const auto r = test::replayInWorkWindow(kOpenCharts + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
@@ -288,7 +285,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, strata);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addIndices({{1, 0.9, 0, 0}, {2, 1.0, 0, 0}, {3, 3.9, 0, 0}});
         const auto r = test::replayInWorkWindow(kOpenCharts + "click TFormGraficos." + button +
                                                 "\ninspect @DBGrid2\ndump\n");
@@ -316,7 +313,7 @@ private slots:
     // "Índices" sub-tab.
     void closeAndFollow() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addIndices({{1, 0.9, 0, 0}, {2, 1.0, 0, 0}, {3, 4.0, 0, 0}});
         const auto r = test::replayInWorkWindow(
             kOpenCharts +
@@ -350,7 +347,7 @@ private slots:
     // told where; the five controls are back afterwards.
     void printWithoutPrinter() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         addIndices({{1, 2.5, 3, 0}});
         const auto r = test::replayInWorkWindow(
             kOpenCharts + "answer ok\nclick TFormGraficos.SpeedButton2\n"

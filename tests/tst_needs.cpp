@@ -26,17 +26,14 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
+using test::kEmptyNumber;
+using test::kNeighbourhoodsPrompt;
+using test::kZeroDivide;
+
 const QString kMissing =
     QStringLiteral("information|Korva|Alguns dados necessários para o cálculo não foram informados no "
                    "planejamento de necessidades. Verifique!");
 const QString kUseButton = QStringLiteral("information|Korva|Utilize o botão Cálculos necessários");
-const QString kEmptyNumber = QStringLiteral("error|Erro|'' não é um valor numérico válido");
-const QString kZeroDivide = QStringLiteral("error|Erro|Divisão por zero");
-const QString kPrompt =
-    QStringLiteral("input|Obrigatório|Informe o número de bairros a serem computados neste estrato");
-
 const QStringList kColumns{
     QStringLiteral("QuantEstratosALevantar"), QStringLiteral("SomaDosImoveisATrabalhar"),
     QStringLiteral("RendImoveisHomenDia"),    QStringLiteral("ExameLarvaHoraTecnico"),
@@ -309,7 +306,7 @@ private slots:
     // stored is no new sum); a calculation after the save starts editing again.
     void workedExamples() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto run = test::replayInWorkWindow(QStringLiteral("click @TabSheetNecessidades\n"
                                                                  "click @SpBtnCalcNec\n"
                                                                  "type @DBEdit3 25\n"
@@ -354,7 +351,7 @@ private slots:
     // empty days. A stratum save that fails puts the record back as it was shown, results included.
     void stratumSaveVoidsResultsOnlyWhenTheSumChanges() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
                                      "21.5, 4.65116, 3, NULL)"));
         test::sqlExec(
@@ -385,13 +382,13 @@ private slots:
         QCOMPARE(tabTexts(run.dumpAt(1)), QStringLiteral("2 857 25 30 3 8 _ _ _ _ _ _ _ _"));
         QCOMPARE(storedNeeds(run, 1), QStringLiteral("1 row: 1 431 25 30 3 8 5 16 2 10 80 1 160 400"));
         QCOMPARE(storedNeeds(run, 2), QStringLiteral("1 row: 2 857 25 30 3 8 - - - - - - - -"));
-        QCOMPARE(run.dialogLines(), (QStringList{kPrompt, kEmptyNumber}));
+        QCOMPARE(run.dialogLines(), (QStringList{kNeighbourhoodsPrompt, kEmptyNumber}));
         QCOMPARE(windowTexts(run.dumpAt(2), kLabBoxes), QStringLiteral("_ _ _ _ _"));
     }
 
     void failedStratumSaveVoidsNothing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, "
                                      "21.5, 4.65116, 3, NULL)"));
         test::sqlExec(
@@ -426,7 +423,7 @@ private slots:
     // comes back, the record stays pending, and a good text is then stored by leaving the tab.
     void keysAndTextsThatAreNoNumber() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const QString refused = QStringLiteral(
             "error|Erro|'25e' não é um valor numérico válido para o campo 'RendImoveisHomenDia'");
         const auto run = test::replayInWorkWindow(QStringLiteral("click @TabSheetNecessidades\n"
@@ -474,7 +471,7 @@ private slots:
     // "Gravar" does nothing.
     void limpar() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(
             QStringLiteral("INSERT INTO Necessidades VALUES (1, 431, 25, 30, 3, 8, 5, 16, 2, 10, 80, 1, "
                            "160, 400)"));
@@ -503,7 +500,7 @@ private slots:
     // "Fechar" empties the boxes and hides the window, and the tab keeps what was written.
     void calculationFailuresAndClosing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("INSERT INTO Necessidades VALUES (1, 2000, 0, 1, 3, 8, NULL, NULL, "
                                      "NULL, NULL, NULL, NULL, NULL, NULL)"));
         const auto run = test::replayInWorkWindow(QStringLiteral("click @TabSheetNecessidades\n"
@@ -546,7 +543,7 @@ private slots:
     // "Gravar" stores; leaving the tab stores a pending change of the yield.
     void firstRowAndLeavingTheTab() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto run = test::replayInWorkWindow(QStringLiteral("click @TabSheetNecessidades\n"
                                                                  "click @SpBtnCalcNec\n"
                                                                  "click @SpBtnNecGravar\n"
@@ -583,7 +580,7 @@ private slots:
         QFETCH(QStringList, shownDialogs);
         QFETCH(QVariant, stored);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto run = test::replayInWorkWindow(QStringLiteral("click @TabSheetNecessidades\n"
                                                                  "type @DBEdit3 %1\n"
                                                                  "%2\n")
@@ -598,7 +595,7 @@ private slots:
 
     void tabOrderAndLook() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         ScriptedDialogs dialogs;
         Application::prepare(*qApp);
         setDialogs(&dialogs);

@@ -15,43 +15,27 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
+using test::cellText;
+using test::kDeleteQuestion;
+using test::kEmptyNumber;
+using test::kNeighbourhoodsPrompt;
+using test::kSaveQuestion;
+using test::kZeroDivide;
+using test::typeStratum;
 
-const QString kPrompt =
-    QStringLiteral("input|Obrigatório|Informe o número de bairros a serem computados neste estrato");
-const QString kZeroDivide = QStringLiteral("error|Erro|Divisão por zero");
 const QString kInvalidOperation = QStringLiteral("error|Erro|Operação de ponto flutuante inválida");
-const QString kEmptyNumber = QStringLiteral("error|Erro|'' não é um valor numérico válido");
-const QString kSaveQuestion = QStringLiteral("question|Atenção!|Deseja gravar o registro ?");
-const QString kDeleteQuestion = QStringLiteral("confirmation|Confirmação|Deletar este registro?");
-
-// A stratum typed in full: buildings, blocks and the number of neighbourhoods asked for.
-QString typeStratum(const QString& buildings, const QString& blocks, const QString& neighbourhoods) {
-    return QStringLiteral("type @DBEditNumImvEstrato %1\n"
-                          "leave @DBEditNumImvEstrato\n"
-                          "type @DBEditNumQuartEstrato %2\n"
-                          "answer text %3\n"
-                          "leave @DBEditNumQuartEstrato\n")
-        .arg(buildings, blocks, neighbourhoods);
-}
-
 using test::workWindowText;
 
 QJsonArray rows(const QJsonObject& dump, const QString& table) {
     return dump.value(QStringLiteral("tables")).toObject().value(table).toArray();
 }
 
-QString cell(const QJsonValue& v) {
-    return v.isNull() || v.isUndefined() ? QStringLiteral("-") : QString::number(v.toDouble(), 'g', 12);
-}
-
 // "Estrato:ImoveisProgramados" of every results row, in stored order.
 QString programmed(const QJsonArray& table) {
     QStringList out;
     for (const auto& row : table)
-        out << cell(row[QStringLiteral("Estrato")]) + QLatin1Char(':') +
-                   cell(row[QStringLiteral("ImoveisProgramados")]);
+        out << cellText(row[QStringLiteral("Estrato")]) + QLatin1Char(':') +
+                   cellText(row[QStringLiteral("ImoveisProgramados")]);
     return out.join(QLatin1Char(' '));
 }
 
@@ -59,9 +43,10 @@ QString programmed(const QJsonArray& table) {
 QString strata(const QJsonArray& plan) {
     QStringList out;
     for (const auto& row : plan)
-        out << QStringList{cell(row[QStringLiteral("CodigoMunicipio")]), cell(row[QStringLiteral("Estrato")]),
-                           cell(row[QStringLiteral("NumeroDeImoveisNoEstrato")]),
-                           cell(row[QStringLiteral("TamanhoDaAmostra")])}
+        out << QStringList{cellText(row[QStringLiteral("CodigoMunicipio")]),
+                           cellText(row[QStringLiteral("Estrato")]),
+                           cellText(row[QStringLiteral("NumeroDeImoveisNoEstrato")]),
+                           cellText(row[QStringLiteral("TamanhoDaAmostra")])}
                    .join(QLatin1Char('/'));
     return out.join(QLatin1Char(' '));
 }
@@ -100,7 +85,7 @@ class TestPlan : public QObject {
 private slots:
     void initTestCase() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script;
         for (int i = 0; i < static_cast<int>(std::size(kWorked)); ++i) {
             const auto& w = kWorked[i];
@@ -199,7 +184,7 @@ private slots:
         QStringList storedRow;
         QStringList expectedRow;
         for (int c = 0; c < columns.size(); ++c) {
-            storedRow << columns[c] + QLatin1Char('=') + cell(row[columns[c]]);
+            storedRow << columns[c] + QLatin1Char('=') + cellText(row[columns[c]]);
             expectedRow << columns[c] + QLatin1Char('=') + values[c];
         }
         QCOMPARE(storedRow, expectedRow);
@@ -306,7 +291,7 @@ private slots:
                                                                 "leave @DBEditNumQuartEstrato\n"
                                                                 "answer cancel\n"
                                                                 "leave @DBEditNumQuartEstrato\n")
-                                              << QStringList{kPrompt, kPrompt}
+                                              << QStringList{kNeighbourhoodsPrompt, kNeighbourhoodsPrompt}
                                               << QStringList{QStringLiteral("DBEditTamanhoAmostra=431"),
                                                              QStringLiteral("DBEditEstratoDQ=1"),
                                                              QStringLiteral("Edit7="),
@@ -323,7 +308,7 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, focused);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString full = QStringLiteral("click @SpBtnPlanAmostralNovo\n") + script;
         if (!focused.isEmpty())
             full += QStringLiteral("inspect @%1\n").arg(focused);
@@ -361,7 +346,7 @@ private slots:
         QFETCH(QString, remaining);
         QFETCH(QString, next);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral("INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, TamanhoDaAmostra) "
                                      "VALUES (3509502, 1, 100), (3509502, 2, 200), (3509502, 3, 300)"));
         test::sqlExec(QStringLiteral(
@@ -379,15 +364,15 @@ private slots:
         QCOMPARE(r.dialogLines(), QStringList{kDeleteQuestion});
         QStringList left;
         for (const auto& row : r.table(QStringLiteral("PlanoAmostral")))
-            left << cell(row[QStringLiteral("Estrato")]);
+            left << cellText(row[QStringLiteral("Estrato")]);
         QCOMPARE(left.join(QLatin1Char(' ')), remaining);
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEditEstratoPA")), next);
         QCOMPARE(programmed(r.table(QStringLiteral("Consolidado"))), QStringLiteral("1:100 2:200 3:300"));
         QCOMPARE(programmed(r.table(QStringLiteral("Indices"))), QStringLiteral("1:100 2:200 3:300"));
         const QJsonArray needs = r.table(QStringLiteral("Necessidades"));
         QCOMPARE(needs.size(), 1);
-        QCOMPARE(cell(needs[0][QStringLiteral("QuantEstratosALevantar")]), QStringLiteral("3"));
-        QCOMPARE(cell(needs[0][QStringLiteral("SomaDosImoveisATrabalhar")]), QStringLiteral("600"));
+        QCOMPARE(cellText(needs[0][QStringLiteral("QuantEstratosALevantar")]), QStringLiteral("3"));
+        QCOMPARE(cellText(needs[0][QStringLiteral("SomaDosImoveisATrabalhar")]), QStringLiteral("600"));
     }
 
     // A new stratum left by "Novo Estrato" or a browse button instead of "Gravar" is stored with
@@ -398,7 +383,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("announced"); // Edit4: the neighbourhoods of the stratum shown
         QTest::addColumn<QStringList>("shownDialogs");
-        const QString full = typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("2"));
+        const QString full =
+            typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("text 2"));
         // "Gravar" first, on an empty plan, does nothing.
         QTest::newRow("new stratum twice")
             << QStringLiteral("click @SpBtnPlanAmostralGravar\n"
@@ -409,11 +395,11 @@ private slots:
             << QStringLiteral("click @SpBtnPlanAmostralNovo\n") + full +
                    QStringLiteral("click @SpBtnPlanAmostralNovo\n")
             << QStringLiteral("3509502/1/10000/431") << QStringLiteral("2") << QString()
-            << QStringList{kPrompt};
+            << QStringList{kNeighbourhoodsPrompt};
         QTest::newRow("browsed away") << QStringLiteral("click @SpBtnPlanAmostralNovo\n") + full +
                                              QStringLiteral("click @SpBtnPlanAmostralPR\n")
                                       << QStringLiteral("3509502/1/10000/431") << QStringLiteral("1")
-                                      << QStringLiteral("2") << QStringList{kPrompt};
+                                      << QStringLiteral("2") << QStringList{kNeighbourhoodsPrompt};
     }
     void newStratumStoredByAMove() {
         QFETCH(QString, script);
@@ -422,7 +408,7 @@ private slots:
         QFETCH(QString, announced);
         QFETCH(QStringList, shownDialogs);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replayInWorkWindow(script + QStringLiteral("dump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.dialogLines(), shownDialogs);
@@ -442,32 +428,34 @@ private slots:
         QTest::addColumn<QString>("move");
         QTest::addColumn<QStringList>("shownDialogs");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("new stratum, yes") << QStringLiteral("answer yes\nclick @SpBtnPlanAmostralNovo")
-                                          << QStringList{kPrompt, kSaveQuestion} << QStringLiteral("3");
-        QTest::newRow("new stratum, no") << QStringLiteral("answer no\nclick @SpBtnPlanAmostralNovo")
-                                         << QStringList{kPrompt, kSaveQuestion} << QStringLiteral("3");
-        QTest::newRow("next") << QStringLiteral("click @SpBtnPlanAmostralProxR") << QStringList{kPrompt}
-                              << QStringLiteral("2");
+        QTest::newRow("new stratum, yes")
+            << QStringLiteral("answer yes\nclick @SpBtnPlanAmostralNovo")
+            << QStringList{kNeighbourhoodsPrompt, kSaveQuestion} << QStringLiteral("3");
+        QTest::newRow("new stratum, no")
+            << QStringLiteral("answer no\nclick @SpBtnPlanAmostralNovo")
+            << QStringList{kNeighbourhoodsPrompt, kSaveQuestion} << QStringLiteral("3");
+        QTest::newRow("next") << QStringLiteral("click @SpBtnPlanAmostralProxR")
+                              << QStringList{kNeighbourhoodsPrompt} << QStringLiteral("2");
     }
     void changedStratumStoredByAMove() {
         QFETCH(QString, move);
         QFETCH(QStringList, shownDialogs);
         QFETCH(QString, shown);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(
             QStringLiteral("INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, NumeroDeImoveisNoEstrato, "
                            "TamanhoDaAmostra) VALUES (3509502, 1, 5000, 100), (3509502, 2, 6000, 200)"));
         const auto r = test::replayInWorkWindow(
-            typeStratum(QStringLiteral("9000"), QStringLiteral("300"), QStringLiteral("1")) + move +
+            typeStratum(QStringLiteral("9000"), QStringLiteral("300"), QStringLiteral("text 1")) + move +
             QStringLiteral("\ndump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.dialogLines(), shownDialogs);
         QCOMPARE(strata(r.table(QStringLiteral("PlanoAmostral"))),
                  QStringLiteral("3509502/1/9000/429 3509502/2/6000/200"));
-        QCOMPARE(
-            cell(r.table(QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeQuarteiroesNoEstrato")]),
-            QStringLiteral("300"));
+        QCOMPARE(cellText(r.table(
+                     QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeQuarteiroesNoEstrato")]),
+                 QStringLiteral("300"));
         QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.DBEditEstratoPA")), shown);
         QVERIFY(r.table(QStringLiteral("Consolidado")).isEmpty());
     }
@@ -478,7 +466,7 @@ private slots:
     // stratum and sum their sample sizes; the plan stays on the stratum saved.
     void savingUpdatesTheResultsRowsInPlace() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(
             QStringLiteral("INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, TamanhoDaAmostra) VALUES "
                            "(3509502, 1, 100), (3509502, 2, 200), (3509502, 3, 300), (3509502, 4, 400), "
@@ -494,14 +482,14 @@ private slots:
         const auto r = test::replayInWorkWindow(
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n") +
-            toThird + typeStratum(QStringLiteral("8100"), QStringLiteral("300"), QStringLiteral("1")) +
+            toThird + typeStratum(QStringLiteral("8100"), QStringLiteral("300"), QStringLiteral("text 1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n") +
-            toThird + typeStratum(QStringLiteral("3000"), QStringLiteral("150"), QStringLiteral("1")) +
+            toThird + typeStratum(QStringLiteral("3000"), QStringLiteral("150"), QStringLiteral("text 1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n"
                            "click @SpBtnPlanAmostralUR\n") +
-            typeStratum(QStringLiteral("500"), QStringLiteral("40"), QStringLiteral("1")) +
+            typeStratum(QStringLiteral("500"), QStringLiteral("40"), QStringLiteral("text 1")) +
             QStringLiteral("click @SpBtnPlanAmostralGravar\n"
                            "dump\n"));
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
@@ -544,12 +532,12 @@ private slots:
     // nothing is stored, the error is shown and the stratum stays pending for another try.
     void aRefusedSaveStoresNothing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE INSERT ON Indices BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
         const auto r = test::replayInWorkWindow(
             QStringLiteral("click @SpBtnPlanAmostralNovo\n") +
-            typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("2")) +
+            typeStratum(QStringLiteral("10000"), QStringLiteral("400"), QStringLiteral("text 2")) +
             QStringLiteral("answer ok\n"
                            "click @SpBtnPlanAmostralGravar\n"
                            "dump\n"
@@ -580,7 +568,7 @@ private slots:
     // moment the window opens.
     void browsing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(
             QStringLiteral("INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, QuartInicial) VALUES "
                            "(3509502, 1, 3), (3509502, 2, 3), (3509502, 3, 7)"));
@@ -645,14 +633,15 @@ private slots:
     // A city of over three million buildings: 400 strata typed and saved one by one.
     void fourHundredStrata() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QString script;
         long long sum = 0;
         for (int i = 0; i < 400; ++i) {
             const int buildings = 8000 + 10 * i;
-            script += QStringLiteral("click @SpBtnPlanAmostralNovo\n") +
-                      typeStratum(QString::number(buildings), QString::number(300 + i), QStringLiteral("5")) +
-                      QStringLiteral("click @SpBtnPlanAmostralGravar\n");
+            script +=
+                QStringLiteral("click @SpBtnPlanAmostralNovo\n") +
+                typeStratum(QString::number(buildings), QString::number(300 + i), QStringLiteral("text 5")) +
+                QStringLiteral("click @SpBtnPlanAmostralGravar\n");
             const long double a = buildings >= 8100 ? 450 : 250;
             sum += std::llround(static_cast<double>(a / (a / buildings + 1)));
         }

@@ -29,8 +29,6 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
 const QString kCentroList = QStringLiteral("3  -  7  -  12  -  16");
 
 // Records the calls, a paragraph break shown as <CR>.
@@ -163,7 +161,7 @@ private slots:
     // Stratum 1 with two neighbourhoods picked, stratum 2 without any.
     void initTestCase() {
         db_ = std::make_unique<test::TempDatabase>();
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(QStringLiteral(
             "INSERT INTO PlanoAmostral VALUES (3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
             "(3509502, 2, 8100, 426, 300, 27, 79, 26.3, 3.79747, 2, NULL)"));
@@ -278,7 +276,7 @@ private slots:
         if (unzip.isEmpty())
             QSKIP("no unzip to open the document with");
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         const auto r = test::replay(QStringLiteral("seed 7\n"
                                                    "click TFormPrincipal.SpBtnEntrar\n"
                                                    "click TFormDadosGerais.SpBtnPlanAmostralNovo\n"

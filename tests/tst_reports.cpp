@@ -37,9 +37,6 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, 'Janeiro de 2012', '2012')");
-
 // Four strata: three on the first page of the plan report, the fourth on the second.
 const QString kPlan = QStringLiteral("INSERT INTO PlanoAmostral VALUES "
                                      "(3509502, 1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL), "
@@ -221,7 +218,8 @@ class TestReports : public QObject {
 private slots:
     void initTestCase() {
         db_ = std::make_unique<test::TempDatabase>();
-        for (const QString& sql : {kCampinas, kPlan, kNeeds, kConsolidado, kIndices, kOrv})
+        test::registerCampinas();
+        for (const QString& sql : {kPlan, kNeeds, kConsolidado, kIndices, kOrv})
             test::sqlExec(sql);
         Application::prepare(*qApp);
         num::setDecimalSeparator(QLatin1Char(','));
@@ -614,7 +612,7 @@ private slots:
     // (none here: a PDF in the documents folder, and a box saying where) and a cancel.
     void planButtonThroughTheDriver() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         test::sqlExec(kPlan);
         const QString pdf = db.folder() + QStringLiteral("/plano.pdf");
         const auto r = test::replayInWorkWindow(QStringLiteral("answer file %1\n"
@@ -666,7 +664,8 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, report);
         test::TempDatabase db;
-        for (const QString& sql : {kCampinas, kPlan, kNeeds, kConsolidado, kIndices})
+        test::registerCampinas();
+        for (const QString& sql : {kPlan, kNeeds, kConsolidado, kIndices})
             test::sqlExec(sql);
         const QString pdf = db.folder() + QStringLiteral("/r.pdf");
         const bool asks = report == QLatin1String("Report4") || report == QLatin1String("Report5");
@@ -691,7 +690,7 @@ private slots:
         if (!hasPdfTools())
             QSKIP("no pdftotext to read the PDF's text boxes with");
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas();
         QStringList strata;
         for (int s = 1; s <= 1000; ++s)
             strata << QStringLiteral("(3509502, %1, 10000, 431, 400, 25, 86, 21.5, 4.65116, 3, NULL)").arg(s);

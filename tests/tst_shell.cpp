@@ -19,8 +19,8 @@ using namespace korva;
 
 namespace {
 
-const QString kCampinas = QStringLiteral(
-    "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 350000, '01/03 a 15/03', '2012')");
+// The period of the registration stored by these tests, the one kRegister types.
+const QString kPeriod = QStringLiteral("01/03 a 15/03");
 
 // The first registration as a user types it.
 const QString kRegister = QStringLiteral(R"(
@@ -45,7 +45,7 @@ const QStringList kWorkingTables{QStringLiteral("DefinicaoQuart"),
 // A survey under way: registration, two strata with block definitions of three strata, needs,
 // consolidated figures, indices, shares and the data package.
 void fillSurvey() {
-    test::sqlExec(kCampinas);
+    test::registerCampinas(kPeriod);
     for (const char* sql : {
              "INSERT INTO PlanoAmostral (CodigoMunicipio, Estrato, NumeroDeImoveisNoEstrato) VALUES "
              "(3509502, 1, 9000), (3509502, 2, 8000)",
@@ -68,11 +68,6 @@ int rowsIn(const QString& table) {
 QJsonObject cadastroRow(const test::ReplayRun& run) {
     const QJsonArray rows = run.table(QStringLiteral("Cadastro"));
     return rows.size() == 1 ? rows.first().toObject() : QJsonObject();
-}
-
-QString caption(const test::ReplayRun& run, const QString& window) {
-    const QJsonObject windows = run.lastDump().value(QStringLiteral("windows")).toObject();
-    return windows.value(window).toObject().value(QStringLiteral("caption")).toString();
 }
 
 QStringList items(const QJsonObject& inspectedBox) {
@@ -98,11 +93,11 @@ private slots:
         QFETCH(QString, label);
         test::TempDatabase db;
         if (registered)
-            test::sqlExec(kCampinas);
+            test::registerCampinas(kPeriod);
         const auto run = test::replay(QStringLiteral("dump"));
         QVERIFY2(run.clean(true), qPrintable(run.transcript()));
         QCOMPARE(run.control(QStringLiteral("TFormPrincipal.Label5")), label);
-        QCOMPARE(caption(run, QStringLiteral("TFormPrincipal")), QStringLiteral("Korva - Vexdalin"));
+        QCOMPARE(run.caption(QStringLiteral("TFormPrincipal")), QStringLiteral("Korva - Vexdalin"));
     }
 
     void firstStartRegistersAndOpensTheWorkWindow() {
@@ -142,7 +137,7 @@ dump
         // Fechar after Gravar only closes; Entrar then opens the work window.
         QVERIFY(!run.windowVisible(QStringLiteral("TFormCadastro")));
         QVERIFY(run.windowVisible(QStringLiteral("TFormDadosGerais")));
-        QCOMPARE(caption(run, QStringLiteral("TFormDadosGerais")), QStringLiteral("Dados gerais"));
+        QCOMPARE(run.caption(QStringLiteral("TFormDadosGerais")), QStringLiteral("Dados gerais"));
         QCOMPARE(run.control(QStringLiteral("TFormDadosGerais.DBTextMunicipio")), QStringLiteral("Campinas"));
         QCOMPARE(run.control(QStringLiteral("TFormDadosGerais.DBTextUF")), QStringLiteral("SP"));
         QCOMPARE(run.control(QStringLiteral("TFormDadosGerais.DBTextPeriodo")),
@@ -354,7 +349,7 @@ dump
 
     void limparOnAStoredRowStoresNothing() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         const auto run = test::replay(QStringLiteral(R"(
 click TFormPrincipal.SpBtnEntrar
 click TFormDadosGerais.SpBtnEditarCadastro
@@ -432,7 +427,7 @@ dump
     // Fechar stores the row and returns to the work window.
     void editarCadastroRoundTrip() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         const auto run = test::replay(QStringLiteral(R"(
 click TFormPrincipal.SpBtnEntrar
 click TFormDadosGerais.SpeedButton3
@@ -647,7 +642,7 @@ windows
         QFETCH(QString, file);
         QFETCH(QString, script);
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         test::addStrata({{1, 300}});
         const QFileInfo target(QDir(db.folder()).filePath(file));
         const QString run =
@@ -761,7 +756,7 @@ windows
     // The help window is modeless; windows other than the main one only hide when closed.
     void workWindowToolbarAndHelp() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         const auto run = test::replay(QStringLiteral(R"(
 click TFormPrincipal.SpBtnEntrar
 click TFormDadosGerais.SpeedButton31
@@ -806,7 +801,7 @@ inspect TFormAjuda.Memo1
     // script with a clear message.
     void driverTypesAnyText() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         const auto run =
             test::replay(QStringLiteral("click TFormPrincipal.SpBtnEntrar\n"
                                         "click TFormDadosGerais.SpBtnEditarCadastro\n"
@@ -863,7 +858,7 @@ inspect TFormAjuda.Memo1
     // program that was killed leaves no lock behind that keeps the next one out.
     void oneProgramPerStore() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         QFile file(db.file());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -931,7 +926,7 @@ click TFormCadastro.SpBtnGravarCad
     // calculations and the neighbourhood viewer, each opened as a user opens it.
     void windowsFitASmallScreen() {
         test::TempDatabase db;
-        test::sqlExec(kCampinas);
+        test::registerCampinas(kPeriod);
         QFile screens(db.folder() + QStringLiteral("/tela.json"));
         QVERIFY(screens.open(QIODevice::WriteOnly));
         screens.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1024, "height": 768,
