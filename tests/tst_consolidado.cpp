@@ -82,6 +82,18 @@ QString shown(const test::ReplayRun& r, const QString& control) {
     return test::workWindowText(r.lastDump(), control);
 }
 
+// Six strata whose indices (IIPaeg, IBaeg) lie at the bounds of the classes and beyond:
+// (0, 4), (0.9, 0.9), (1, 1), (3.9, 3.9), (4, 0), (7.5, 12).
+void addIndicesAtTheBounds() {
+    const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
+                                                           {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
+    int stratum = 0;
+    for (const auto& [iip, ib] : indices)
+        test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
+                          .arg(++stratum)
+                          .arg(QLatin1String(iip), QLatin1String(ib)));
+}
+
 // The municipality of the tests: the worked stratum, one with fewer containers than positive
 // buildings, one with more buildings inspected than programmed and one with nothing entered.
 const QString kMunicipality = typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
@@ -320,13 +332,7 @@ private slots:
     void riskFilters() {
         test::TempDatabase db;
         test::registerCampinas();
-        const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
-                                                               {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
-        int stratum = 0;
-        for (const auto& [iip, ib] : indices)
-            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
-                              .arg(++stratum)
-                              .arg(QLatin1String(iip), QLatin1String(ib)));
+        addIndicesAtTheBounds();
         QString script = kToResults + "click @TabSheet2\ninspect @ComboBox1\ndump\n";
         const char* items[] = {"0% =< IIP <= 0,9%", "1% =< IIP <= 3,9%", "IIP >= 4%", "Todos os registros"};
         for (const char* item : items)
@@ -418,13 +424,7 @@ private slots:
         QFETCH(QString, shown);
         test::TempDatabase db;
         test::registerCampinas();
-        const std::pair<const char*, const char*> indices[] = {{"0", "4"},     {"0.9", "0.9"}, {"1", "1"},
-                                                               {"3.9", "3.9"}, {"4", "0"},     {"7.5", "12"}};
-        int stratum = 0;
-        for (const auto& [iip, ib] : indices)
-            test::sqlExec(QStringLiteral("INSERT INTO Indices (Estrato, IIPaeg, IBaeg) VALUES (%1, %2, %3)")
-                              .arg(++stratum)
-                              .arg(QLatin1String(iip), QLatin1String(ib)));
+        addIndicesAtTheBounds();
         const auto r = test::replayInWorkWindow(kToResults + "click @TabSheet2\n" + script + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QStringList texts;
