@@ -759,8 +759,8 @@ private slots:
     // strata; the printout goes to a PDF when there is no printer.
     void municipalitiesExcluirWorkbookAndPrintout() {
         test::TempDatabase db;
-        test::sqlExec(
-            QStringLiteral("INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 1, 'Maio', '2013')"));
+        test::registerMunicipality(3509502, QStringLiteral("Campinas"), QStringLiteral("SP"), 1,
+                                   QStringLiteral("Maio"), QStringLiteral("2013"));
         const char* const surveys[] = {
             "(1, 3509502, 'Campinas', 'SP', '2012', 'Março', 4, 1.5, 2.0, 'Médio Risco')",
             "(2, 3549904, 'São José dos Campos', 'SP', '2012', 'Março', 4, 0.5, 0.7, 'Baixo Risco')",

@@ -379,10 +379,8 @@ private slots:
     // and opens no window.
     void nameLongerThanTheColumn() {
         test::TempDatabase db;
-        test::sqlExec(
-            QStringLiteral("INSERT INTO Cadastro VALUES (1234567, '%1', 'SP', 1000, 'Março de 2012', "
-                           "'2012')")
-                .arg(QString(35, QLatin1Char('x'))));
+        test::registerMunicipality(1234567, QString(35, QLatin1Char('x')), QStringLiteral("SP"), 1000,
+                                   QStringLiteral("Março de 2012"));
         const auto r = test::replayInWorkWindow("answer no\nanswer ok\n" + kBuild + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.dialogLines(),
@@ -403,8 +401,8 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
             QSKIP("no unzip to open the workbook with");
         test::TempDatabase db;
-        test::sqlExec(QStringLiteral("INSERT INTO Cadastro VALUES (3304557, 'Rio de Janeiro', 'RJ', 2000000, "
-                                     "'Março de 2012', '2012')"));
+        test::registerMunicipality(3304557, QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"), 2000000,
+                                   QStringLiteral("Março de 2012"));
         test::sqlExec(
             QStringLiteral("INSERT INTO Indices VALUES (1, 300, 270, 0.4, 3, 0, 0.7, 10, 3.3, 0.7, 4.1, "
                            "1.1, 18.2, 27.3, 36.4, 0, 9.1, 0, 9.1)"));
