@@ -227,20 +227,14 @@ private slots:
         QCOMPARE(QStringList(summary.classShares.begin(), summary.classShares.end()).join(QLatin1Char(' ')),
                  parts[2]);
 
-        // The same survey through the statistics and the package: the same texts.
+        // The same survey through the statistics window: the same texts (the package takes the
+        // municipal summary itself).
         const results::Statistics statistics = results::computeStatistics({9, 11, 270, {}, {}});
         QVERIFY(statistics.risk);
         QCOMPARE(QStringList({statistics.iipMunicipal, statistics.ibMunicipal,
                               results::riskCaption(*statistics.risk)})
                      .join(QLatin1Char(' ')),
                  parts[0]);
-        output::PackageFigures figures{9, 11, 270, {}, static_cast<int>(s.indices.size())};
-        for (int k = 0; k < 3; ++k)
-            figures.classCounts[static_cast<size_t>(k)] = parts[1].split(QLatin1Char(' '))[k].toInt();
-        const output::PackageRecord record = output::packageRecord(figures);
-        QCOMPARE(record.iip + QLatin1Char(' ') + record.ib, parts[0].section(QLatin1Char(' '), 0, 1));
-        QCOMPARE(QStringList(record.classShares.begin(), record.classShares.end()).join(QLatin1Char(' ')),
-                 parts[2]);
         QCOMPARE(summary.strata, static_cast<int>(s.indices.size()));
     }
 

@@ -1,7 +1,6 @@
 #include "core/history/History.h"
 
 #include "core/numbers/NumberText.h"
-#include "core/package/DataPackage.h"
 #include "core/survey/Statistics.h"
 
 #include <QHash>

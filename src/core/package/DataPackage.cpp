@@ -119,21 +119,6 @@ QByteArray packageBytes(const QStringList& texts) {
     return out;
 }
 
-PackageRecord packageRecord(const PackageFigures& figures) {
-    PackageRecord out;
-    out.iip = results::municipalIndexText(figures.positiveBuildings, figures.inspected);
-    out.ib = results::municipalIndexText(figures.positiveContainers, figures.inspected);
-    for (size_t i = 0; i < out.classCounts.size(); ++i) {
-        const int n = figures.classCounts[i];
-        out.classCounts[i] = QString::number(n);
-        out.classShares[i] = figures.strata == 0
-                                 ? QStringLiteral("0")
-                                 : num::format("%1f", static_cast<long double>(n) /
-                                                          static_cast<long double>(figures.strata) * 100);
-    }
-    return out;
-}
-
 QString packageFileName(const QString& municipality, const QString& state) {
     return municipality + QLatin1Char('-') + state + QStringLiteral(".korva");
 }

@@ -26,27 +26,6 @@ QString packageProblem(const QStringList& texts);
 // or when the number of texts is not 26.
 QByteArray packageBytes(const QStringList& texts);
 
-// What the municipal summary rests on, as stored by the consolidated calculation.
-struct PackageFigures {
-    long long positiveBuildings = 0;  // sum of ImoveisComAegTotal over every stratum
-    long long positiveContainers = 0; // sum of DepositoAegTotal over every stratum
-    long long inspected = 0;          // TotalImoveisInspecionados (0 when missing)
-    // Strata whose IIPaeg is low (0 to 0.9), medium (1 to 3.9) and high (4 or more), and all strata.
-    std::array<int, 3> classCounts{};
-    int strata = 0;
-};
-
-// The computed texts of the summary: the municipal indices with one decimal ("0" when nothing was
-// inspected), and per risk class its count and its share of all strata, (n ÷ N) × 100 with two
-// decimals ("0" when there are no strata).
-struct PackageRecord {
-    QString iip;
-    QString ib;
-    std::array<QString, 3> classCounts;
-    std::array<QString, 3> classShares;
-};
-PackageRecord packageRecord(const PackageFigures& figures);
-
 // The name proposed for the package: "<Municipio>-<UF>.korva".
 QString packageFileName(const QString& municipality, const QString& state);
 
