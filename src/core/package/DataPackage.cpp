@@ -14,9 +14,14 @@ using package::Field;
 using package::Kind;
 using package::Value;
 
+// What a message quotes of a typed text: without the blanks around it, at most 40 characters.
+QString quoted(const QString& text) {
+    return num::excerpt(package::withoutBlanks(text).toString());
+}
+
 // A number that the rules refuse, as the window's user is told.
 QString numberProblem(const Field& field, const QString& text, Value::Status status) {
-    const QString typed = num::excerpt(text.trimmed());
+    const QString typed = quoted(text);
     switch (status) {
     case Value::Negative:
         return QStringLiteral("'%1' não serve para o campo '%2': contagens, índices e percentuais não "
@@ -34,7 +39,8 @@ QString numberProblem(const Field& field, const QString& text, Value::Status sta
         break;
     }
     return field.kind == Kind::Number
-               ? num::message(num::Message::NotANumberForField, text.trimmed(), field.column)
+               ? num::message(num::Message::NotANumberForField, package::withoutBlanks(text).toString(),
+                              field.column)
                : QStringLiteral("'%1' não é um número inteiro válido para o campo '%2'")
                      .arg(typed, field.column);
 }
@@ -82,8 +88,8 @@ QString packageProblem(const QStringList& texts) {
             if (field.kind == Kind::State && code.status == package::Code::Ok &&
                 !package::isStateOf(text, *code.municipality))
                 return QStringLiteral("'%1' não serve para o campo '%2': o município %3 (%4) é de %5.")
-                    .arg(num::excerpt(text.trimmed()), field.column, QString::number(code.code),
-                         code.municipality->name, code.municipality->state);
+                    .arg(quoted(text), field.column, QString::number(code.code), code.municipality->name,
+                         code.municipality->state);
             continue;
         }
         const Value value = package::readValue(field, text, package::Spelling::Written);
@@ -91,11 +97,11 @@ QString packageProblem(const QStringList& texts) {
             return numberProblem(field, text, value.status);
         if (field.kind == Kind::Code && code.status == package::Code::NotSevenDigits)
             return QStringLiteral("'%1' não serve para o campo '%2': o código de um município tem 7 dígitos.")
-                .arg(num::excerpt(text.trimmed()), field.column);
+                .arg(quoted(text), field.column);
         if (field.kind == Kind::Code && code.status == package::Code::Unknown)
             return QStringLiteral(
                        "'%1' não serve para o campo '%2': nenhum município da lista tem este código.")
-                .arg(num::excerpt(text.trimmed()), field.column);
+                .arg(quoted(text), field.column);
         for (int risk = 0; risk < 3; ++risk)
             if (i == package::classCount(risk))
                 classes[static_cast<size_t>(risk)] = static_cast<qint64>(value.value);
