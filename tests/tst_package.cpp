@@ -146,6 +146,16 @@ private slots:
                    "…' não é um valor numérico válido para o campo 'E<0,9_%'";
     }
 
+    void recordChecked() {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QStringList texts = builtRecord();
+        if (field >= 0)
+            texts[field] = text;
+        QCOMPARE(output::packageProblem(texts), problem);
+    }
+
     // "Gerar" refuses every package the state overview would refuse, naming the first field at
     // fault, and keeps taking what the overview reads.
     void refusedWhereTheOverviewRefuses_data() {
@@ -341,15 +351,6 @@ private slots:
         QCOMPARE(windows1252::firstUnencodable(QStringLiteral("a\u0080")), QStringLiteral("\u0080"));
         QCOMPARE(windows1252::firstUnencodable(QStringLiteral("Chuva 🌧!")), QStringLiteral("🌧"));
         QCOMPARE(windows1252::firstUnencodable(QStringLiteral("São José € – ”")), QString());
-    }
-    void recordChecked() {
-        QFETCH(int, field);
-        QFETCH(QString, text);
-        QFETCH(QString, problem);
-        QStringList texts = builtRecord();
-        if (field >= 0)
-            texts[field] = text;
-        QCOMPARE(output::packageProblem(texts), problem);
     }
 };
 
