@@ -229,66 +229,20 @@ private slots:
     // the writer's rule reads from its text, each empty container figure missing.
     void readBackFieldForField_data() {
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("survey with results") << QStringList{"São José dos Campos",
-                                                            "SP",
-                                                            "1,3",
-                                                            "1,4",
-                                                            "2",
-                                                            "50",
-                                                            "2",
-                                                            "50",
-                                                            "0",
-                                                            "0",
-                                                            "2",
-                                                            "13,3",
-                                                            "4",
-                                                            "26,7",
-                                                            "5",
-                                                            "33,3",
-                                                            "0",
-                                                            "0",
-                                                            "1",
-                                                            "6,7",
-                                                            "0",
-                                                            "0",
-                                                            "3",
-                                                            "20",
-                                                            "Março de 2012",
-                                                            "3549904"};
-        QStringList empty{"Rio de Janeiro", "RJ", "0", "0", "1", "100", "0", "0", "0", "0"};
-        for (int i = 0; i < 14; ++i)
-            empty << QString();
-        QTest::newRow("containers never totalled") << (empty << "Janeiro de 2024"
-                                                             << "3304557");
-        QTest::newRow("names with accents") << QStringList{"São João da Boa Vista",
-                                                           "SP",
-                                                           " 12,5",
-                                                           "37,5",
-                                                           "1",
-                                                           "12,5",
-                                                           "0",
-                                                           "0",
-                                                           "7",
-                                                           "87,5",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "0",
-                                                           "Março a junho – 2º ciclo €",
-                                                           "3549102"};
+        // The 26 texts between bars.
+        const auto texts = [](const char* bars) { return QString::fromUtf8(bars).split(QLatin1Char('|')); };
+        QTest::newRow("survey with results")
+            << texts("São José dos Campos|SP|1,3|1,4|2|50|2|50|0|0|2|13,3|4|26,7|5|33,3|0|0|1|6,7|0|0|3|20|"
+                     "Março de 2012|3549904");
+        QTest::newRow("containers never totalled")
+            << texts("Rio de Janeiro|RJ|0|0|1|100|0|0|0|0|||||||||||||||Janeiro de 2024|3304557");
+        QTest::newRow("names with accents, blanks around a number")
+            << texts("São João da Boa Vista|SP| 12,5|37,5|1|12,5|0|0|7|87,5|1|100|0|0|0|0|0|0|0|0|0|0|0|0|"
+                     "Março a junho – 2º ciclo €|3549102");
     }
     void readBackFieldForField() {
         QFETCH(QStringList, texts);
+        QCOMPARE(texts.size(), package::kFields);
         QCOMPARE(output::packageProblem(texts), QString());
         const panorama::PackageReading read = panorama::readPackage(output::packageBytes(texts));
         QVERIFY2(read.package, qPrintable(read.reason));
