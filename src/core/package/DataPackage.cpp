@@ -120,7 +120,9 @@ QString packageProblem(const QStringList& texts) {
         if (texts[i].size() > texts[longest].size())
             longest = i;
     }
-    size += 2 * package::kLines + 3; // the line ends and the two counts
+    size += 2 * package::kLines; // the line ends
+    for (const int count : package::kCounts)
+        size += QByteArray::number(count).size();
     if (size > package::kMaxBytes)
         return QStringLiteral("O pacote teria %1 bytes; um pacote tem no máximo %2 (64 KiB): encurte o "
                               "campo '%3'.")
@@ -135,8 +137,10 @@ QByteArray packageBytes(const QStringList& texts) {
         throw KorvaError(QStringLiteral("O pacote precisa de %1 valores; foram dados %2.")
                              .arg(package::kFields)
                              .arg(texts.size()));
-    // The staged table's columns (one) and rows (the fields), then a field a line.
-    QByteArray out = "1\r\n" + QByteArray::number(package::kFields) + "\r\n";
+    // The two counts, then a field a line.
+    QByteArray out;
+    for (const int count : package::kCounts)
+        out += QByteArray::number(count) + "\r\n";
     for (int i = 0; i < package::kFields; ++i) {
         out += windows1252::encode(texts[i], package::field(i).column);
         out += "\r\n";

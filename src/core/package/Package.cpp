@@ -184,15 +184,13 @@ PackageReading readPackage(QByteArrayView bytes) {
                          .arg(package::kLines);
         return out;
     }
-    // The staged table's columns (one) and rows (the fields).
-    const QByteArray fields = QByteArray::number(package::kFields);
-    if (lines[0] != "1") {
-        out.reason = atLine(1, quote(lines[0]) + QStringLiteral(" no lugar de '1'"));
-        return out;
-    }
-    if (lines[1] != fields) {
-        out.reason = atLine(2, quote(lines[1]) + QStringLiteral(" no lugar de '%1'").arg(package::kFields));
-        return out;
+    for (size_t k = 0; k < package::kCounts.size(); ++k) {
+        if (lines[k] != QByteArray::number(package::kCounts[k])) {
+            out.reason =
+                atLine(static_cast<int>(k) + 1,
+                       quote(lines[k]) + QStringLiteral(" no lugar de '%1'").arg(package::kCounts[k]));
+            return out;
+        }
     }
     const auto lineOf = [&lines](int field) {
         return lines[static_cast<size_t>(package::field(field).line - 1)];

@@ -17,7 +17,10 @@
 namespace korva::package {
 
 inline constexpr int kFields = 26;
-inline constexpr int kLines = 2 + kFields;        // the two counts, then the fields
+// The two counts that open a package: the columns (one) and the rows (one per field) of the table
+// the fields are staged in.
+inline constexpr std::array<int, 2> kCounts{1, kFields};
+inline constexpr int kLines = static_cast<int>(kCounts.size()) + kFields; // the counts, then the fields
 inline constexpr qsizetype kMaxBytes = 64 * 1024; // the largest package; a larger file is refused
 
 enum class Kind {
