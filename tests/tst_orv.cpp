@@ -250,6 +250,17 @@ private slots:
             << "O campo 'Municipio' está vazio: preencha-o, ou gere os dados de novo com \"Gerar dados para "
                "ORV\", antes de gravar o pacote.";
         QTest::newRow("container share emptied") << "type TFormORV.DBEdit12\n" << QString();
+        // What the state overview would refuse.
+        QTest::newRow("IIP above 100") << "type TFormORV.DBEdit3 669,5\n"
+                                       << "'669,5' não serve para o campo 'IIP': o valor máximo é 100.";
+        QTest::newRow("count too large") << "type TFormORV.DBEdit11 99999999999999999999\n"
+                                         << "'99999999999999999999' é grande demais para o campo 'A1_N°'";
+        // A long typed text quoted by its first 40 characters.
+        QTest::newRow("long negative count")
+            << "type TFormORV.DBEdit13 -" + QString(60, QLatin1Char('7')) + "\n"
+            << "'-" + QString(39, QLatin1Char('7')) +
+                   "…' não serve para o campo 'A2_N°': contagens, índices e percentuais não podem ser "
+                   "negativos.";
     }
     void gerarChecksTheRecord() {
         QFETCH(QString, typed);

@@ -216,7 +216,7 @@ private slots:
                  QStringLiteral("o arquivo termina na linha 27; o pacote tem 28 linhas"));
         QCOMPARE(reasonFor(joined(lines) + "\r\n"),
                  QStringLiteral("linha 29: '' além das 28 linhas do pacote"));
-        QCOMPARE(reasonFor(QByteArray(kMaxPackageBytes + 1, 'x')),
+        QCOMPARE(reasonFor(QByteArray(package::kMaxBytes + 1, 'x')),
                  QStringLiteral("o arquivo tem 65537 bytes; um pacote tem no máximo 65536 (64 KiB)"));
         QCOMPARE(reasonFor("PK\x03\x04\x14\x00\x06\x00"),
                  QStringLiteral("o arquivo termina na linha 1; o pacote tem 28 linhas"));
@@ -276,7 +276,7 @@ private slots:
         damaged[4] = "x";
         test::writeBytes(root + "/RJ/danificado.korva", joined(damaged));
         test::writeBytes(root + "/estrangeiro.korva", "<html>not a package</html>\n");
-        test::writeBytes(root + "/grande.korva", QByteArray(kMaxPackageBytes + 10, '1'));
+        test::writeBytes(root + "/grande.korva", QByteArray(package::kMaxBytes + 10, '1'));
         test::writeBytes(root + "/leiame.txt", "nothing to read");
         QVERIFY(QDir().mkpath(root + "/pasta.korva")); // a folder, whatever its name
         test::writePackage(root + "/pasta.korva/dentro.korva", niteroi, kMonday.addDays(-1));

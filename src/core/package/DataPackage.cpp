@@ -1,119 +1,148 @@
 #include "core/package/DataPackage.h"
 
+#include "core/files/Windows1252.h"
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
+#include "core/package/PackageFormat.h"
 #include "core/survey/Consolidation.h"
-
-#include <QStringEncoder>
 
 namespace korva::output {
 
-const QStringList& packageColumns() {
-    static const QStringList columns{
-        QStringLiteral("Municipio"),  QStringLiteral("UF"),        QStringLiteral("IIP"),
-        QStringLiteral("IB"),         QStringLiteral("E<0,9_N°"),  QStringLiteral("E<0,9_%"),
-        QStringLiteral("1<E<3,9_N°"), QStringLiteral("1<E<3,9_%"), QStringLiteral("E>4_N°"),
-        QStringLiteral("E>4_%"),      QStringLiteral("A1_N°"),     QStringLiteral("A1_%"),
-        QStringLiteral("A2_N°"),      QStringLiteral("A2_%"),      QStringLiteral("B_N°"),
-        QStringLiteral("B_%"),        QStringLiteral("C_N°"),      QStringLiteral("C_%"),
-        QStringLiteral("D1_N°"),      QStringLiteral("D1_%"),      QStringLiteral("D2_N°"),
-        QStringLiteral("D2_%"),       QStringLiteral("E_N°"),      QStringLiteral("E_%"),
-        QStringLiteral("Periodo"),    QStringLiteral("CodMun")};
-    return columns;
-}
-
 namespace {
 
-QByteArray encode1252(const QString& text, const QString& field) {
-    QStringEncoder encoder("Windows-1252");
-    // One character at a time, so a character the code page lacks can be named.
-    QByteArray out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        const QByteArray bytes = encoder.encode(ch);
-        if (encoder.hasError() || bytes.size() != 1 || (bytes[0] == '?' && ch != QLatin1String("?")))
-            throw KorvaError(QStringLiteral("O campo '%1' contém o caractere '%2', que o arquivo do pacote "
-                                            "(Windows-1252) não comporta; corrija o texto e gere de novo.")
-                                 .arg(field, ch));
-        out += bytes;
-        i += n - 1;
-    }
-    return out;
+using package::Field;
+using package::Kind;
+using package::Value;
+
+// What a message quotes of a typed text: without the blanks around it, at most 40 characters.
+QString quoted(const QString& text) {
+    return num::excerpt(package::withoutBlanks(text).toString());
 }
 
-} // namespace
-
-namespace {
-
-enum class Kind { Text, Number, Whole, OptionalNumber, OptionalWhole };
-
-Kind kindOf(qsizetype field) {
-    if (field == 0 || field == 1 || field == 24)
-        return Kind::Text;
-    if (field == 25)
-        return Kind::Whole;
-    if (field >= 4 && field < 10)
-        return field % 2 == 0 ? Kind::Whole : Kind::Number;
-    if (field >= 10 && field < 24)
-        return field % 2 == 0 ? Kind::OptionalWhole : Kind::OptionalNumber;
-    return Kind::Number; // IIP, IB
+// A number that the rules refuse, as the window's user is told.
+QString numberProblem(const Field& field, const QString& text, Value::Status status) {
+    const QString typed = quoted(text);
+    switch (status) {
+    case Value::Negative:
+        return QStringLiteral("'%1' não serve para o campo '%2': contagens, índices e percentuais não "
+                              "podem ser negativos.")
+            .arg(typed, field.column);
+    case Value::TooLarge:
+        return QStringLiteral("'%1' é grande demais para o campo '%2'").arg(typed, field.column);
+    case Value::AboveMaximum:
+        return QStringLiteral("'%1' não serve para o campo '%2': o valor máximo é %3.")
+            .arg(typed, field.column, num::general(static_cast<long double>(field.maximum.value_or(0))));
+    case Value::Ok:
+    case Value::Empty:
+    case Value::NotANumber:
+    case Value::NotWhole:
+        break;
+    }
+    return field.kind == Kind::Number
+               ? num::message(num::Message::NotANumberForField, package::withoutBlanks(text).toString(),
+                              field.column)
+               : QStringLiteral("'%1' não é um número inteiro válido para o campo '%2'")
+                     .arg(typed, field.column);
 }
 
-// Digits with at most one decimal separator (none for a whole number).
-bool readable(const QString& text, bool whole) {
-    int digits = 0;
-    int separators = 0;
-    for (const QChar c : text) {
-        if (c.isDigit() && c.unicode() < 128)
-            ++digits;
-        else if (c == num::decimalSeparator() && !whole)
-            ++separators;
-        else
-            return false;
-    }
-    return digits > 0 && separators <= 1;
+// A text that the rules refuse; empty when they take it.
+QString textProblem(const Field& field, const QString& text) {
+    if (const QString c = windows1252::firstUnencodable(text); !c.isEmpty())
+        return windows1252::unencodableMessage(field.column, c);
+    if (package::breaksLine(text))
+        return QStringLiteral(
+                   "O campo '%1' contém uma quebra de linha, que o arquivo do pacote não comporta; "
+                   "corrija o texto e gere de novo.")
+            .arg(field.column);
+    // One byte per character: the span in the bytes is the span in the text.
+    if (const auto span = package::utf8Character(windows1252::encode(text, field.column)))
+        return QStringLiteral("O campo '%1' contém '%2', que no arquivo do pacote (Windows-1252) seria "
+                              "lido como um caractere em UTF-8; corrija o texto e gere de novo.")
+            .arg(field.column, text.mid(span->at, span->size));
+    return {};
 }
 
 } // namespace
 
 QString packageProblem(const QStringList& texts) {
-    const QStringList& columns = packageColumns();
-    for (qsizetype i = 0; i < texts.size() && i < columns.size(); ++i) {
-        const QString& field = columns[i];
-        const QString text = texts[i].trimmed();
-        const Kind kind = kindOf(i);
-        if (text.isEmpty()) {
-            if (kind == Kind::OptionalNumber || kind == Kind::OptionalWhole)
+    if (texts.size() != package::kFields)
+        return QStringLiteral("O pacote precisa de %1 valores; foram dados %2.")
+            .arg(package::kFields)
+            .arg(texts.size());
+    const package::Code code = package::readCode(texts[package::kCodMun]);
+    std::array<qint64, 3> classes{};
+    for (int i = 0; i < package::kFields; ++i) {
+        const Field& field = package::field(i);
+        const QString& text = texts[i];
+        if (text.trimmed().isEmpty()) {
+            if (field.required)
+                return QStringLiteral("O campo '%1' está vazio: preencha-o, ou gere os dados de novo com "
+                                      "\"Gerar dados para ORV\", antes de gravar o pacote.")
+                    .arg(field.column);
+            if (package::isBlank(text))
                 continue;
-            return QStringLiteral("O campo '%1' está vazio: preencha-o, ou gere os dados de novo com \"Gerar "
-                                  "dados para ORV\", antes de gravar o pacote.")
-                .arg(field);
         }
-        if (kind == Kind::Text)
+        if (field.kind == Kind::Text || field.kind == Kind::State) {
+            if (const QString problem = textProblem(field, text); !problem.isEmpty())
+                return problem;
+            if (field.kind == Kind::State && code.status == package::Code::Ok &&
+                !package::isStateOf(text, *code.municipality))
+                return QStringLiteral("'%1' não serve para o campo '%2': o município %3 (%4) é de %5.")
+                    .arg(quoted(text), field.column, QString::number(code.code), code.municipality->name,
+                         code.municipality->state);
             continue;
-        const bool whole = kind == Kind::Whole || kind == Kind::OptionalWhole;
-        if (text.startsWith(QLatin1Char('-')) && readable(text.mid(1), whole))
-            return QStringLiteral("'%1' não serve para o campo '%2': contagens, índices e percentuais não "
-                                  "podem ser negativos.")
-                .arg(text, field);
-        if (!readable(text, whole))
-            return whole ? QStringLiteral("'%1' não é um número inteiro válido para o campo '%2'")
-                               .arg(text, field)
-                         : num::message(num::Message::NotANumberForField, text, field);
+        }
+        const Value value = package::readValue(field, text, package::Spelling::Written);
+        if (value.status != Value::Ok)
+            return numberProblem(field, text, value.status);
+        if (field.kind == Kind::Code && code.status == package::Code::NotSevenDigits)
+            return QStringLiteral("'%1' não serve para o campo '%2': o código de um município tem 7 dígitos.")
+                .arg(quoted(text), field.column);
+        if (field.kind == Kind::Code && code.status == package::Code::Unknown)
+            return QStringLiteral(
+                       "'%1' não serve para o campo '%2': nenhum município da lista tem este código.")
+                .arg(quoted(text), field.column);
+        for (int risk = 0; risk < 3; ++risk)
+            if (i == package::classCount(risk))
+                classes[static_cast<size_t>(risk)] = static_cast<qint64>(value.value);
     }
+    if (!package::anyStratumClassed(classes))
+        return QStringLiteral("Os campos '%1', '%2' e '%3' estão em 0: nenhum estrato está numa classe de "
+                              "risco. Calcule os resultados com \"Cálculo\" e gere os dados de novo com "
+                              "\"Gerar dados para ORV\" antes de gravar o pacote.")
+            .arg(package::field(package::classCount(0)).column, package::field(package::classCount(1)).column,
+                 package::field(package::classCount(2)).column);
+    // Every character is one byte now.
+    qsizetype size = 0;
+    int longest = 0;
+    for (int i = 0; i < package::kFields; ++i) {
+        size += texts[i].size();
+        if (texts[i].size() > texts[longest].size())
+            longest = i;
+    }
+    size += 2 * package::kLines; // the line ends
+    for (const int count : package::kCounts)
+        size += QByteArray::number(count).size();
+    if (size > package::kMaxBytes)
+        return QStringLiteral("O pacote teria %1 bytes; um pacote tem no máximo %2 (64 KiB): encurte o "
+                              "campo '%3'.")
+            .arg(size)
+            .arg(package::kMaxBytes)
+            .arg(package::field(longest).column);
     return {};
 }
 
 QByteArray packageBytes(const QStringList& texts) {
-    const QStringList& columns = packageColumns();
-    if (texts.size() != columns.size())
+    if (texts.size() != package::kFields)
         throw KorvaError(QStringLiteral("O pacote precisa de %1 valores; foram dados %2.")
-                             .arg(columns.size())
+                             .arg(package::kFields)
                              .arg(texts.size()));
-    QByteArray out = "1\r\n" + QByteArray::number(columns.size()) + "\r\n";
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        out += encode1252(texts[i], columns[i]);
+    // The two counts, then a field a line.
+    QByteArray out;
+    for (const int count : package::kCounts)
+        out += QByteArray::number(count) + "\r\n";
+    for (int i = 0; i < package::kFields; ++i) {
+        out += windows1252::encode(texts[i], package::field(i).column);
         out += "\r\n";
     }
     return out;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading one data package as the program writes it: 28 lines in Windows-1252, "1" and "26" and
-// then the 26 values of a municipality's survey. A pure function from the file's bytes to the
-// record, or to the one reason it is refused.
+// Reading one data package as the program writes it (its format and the rules its values meet:
+// PackageFormat.h). A pure function from the file's bytes to the record, or to the one reason it is
+// refused.
 
+#include "core/package/PackageFormat.h"
 #include "core/survey/Consolidation.h"
 
 #include <QByteArrayView>
@@ -13,12 +14,8 @@
 
 namespace korva::panorama {
 
-// The largest package read; a larger file is refused.
-inline constexpr qsizetype kMaxPackageBytes = 64 * 1024;
-// Lines of a package: the two counts and the 26 values.
-inline constexpr int kPackageLines = 28;
+using results::kContainerTypes;
 // Container types, in the package's order: A1, A2, B, C, D1, D2, E.
-inline constexpr int kContainerTypes = 7;
 const std::array<QString, kContainerTypes>& containerTypes();
 
 // One package, field for field. Counts and shares of the containers may be missing (the empty
@@ -44,23 +41,11 @@ struct PackageReading {
     QString reason; // why the file was refused, in Portuguese, naming the line and the text found
 };
 
-// A package is refused when it is not one as the program writes it, and also when no stratum is in
-// any class: the survey had no strata, or their results were never calculated, and its IIP of 0
-// would count the municipality as low risk.
+// A package is refused when it is not one as the program writes it or its values break the rules of
+// PackageFormat.h (among them, no stratum in any class).
 PackageReading readPackage(QByteArrayView bytes);
 // The reason a file larger than a package can be is refused (also before it is read).
 QString tooLargeReason(qint64 size);
-
-// The reference list of municipalities (code to name and state), read once from the program's
-// resources.
-struct Municipality {
-    QString name;
-    QString state;
-};
-const Municipality* findMunicipality(int code);
-
-// Windows-1252 bytes as text; the five bytes the code page leaves undefined give U+FFFD.
-QString decode1252(QByteArrayView bytes);
 
 // A byte of a file name that is not text, as decodeFileName keeps it: U+DC80 to U+DCFF, the byte
 // added to kEscapedByteBase.

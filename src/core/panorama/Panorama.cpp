@@ -87,7 +87,7 @@ bool isPackageName(const fs::path& path) {
 // The bytes of a small file, read into a buffer used again for every file. A file larger than a
 // package is refused without being read.
 struct SmallFile {
-    QByteArray buffer = QByteArray(kMaxPackageBytes + 1, Qt::Uninitialized);
+    QByteArray buffer = QByteArray(package::kMaxBytes + 1, Qt::Uninitialized);
     qsizetype size = 0;
     qint64 modified = 0;
     QString reason;
@@ -111,7 +111,7 @@ struct SmallFile {
             return false;
         }
         modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (st.st_size > kMaxPackageBytes) {
+        if (st.st_size > package::kMaxBytes) {
             ::close(fd);
             reason = tooLargeReason(st.st_size);
             return false;
@@ -139,7 +139,7 @@ struct SmallFile {
             return false;
         }
         modified = QFileInfo(f).lastModified().toMSecsSinceEpoch() * 1000000;
-        if (f.size() > kMaxPackageBytes) {
+        if (f.size() > package::kMaxBytes) {
             reason = tooLargeReason(f.size());
             return false;
         }
@@ -149,7 +149,7 @@ struct SmallFile {
             return false;
         }
 #endif
-        if (size > kMaxPackageBytes) {
+        if (size > package::kMaxBytes) {
             reason = tooLargeReason(size);
             return false;
         }
@@ -434,7 +434,7 @@ QString quotedPath(const QString& path) {
 QString Row::name() const {
     if (!package.municipality.trimmed().isEmpty())
         return package.municipality;
-    const Municipality* m = findMunicipality(package.code);
+    const package::Municipality* m = package::findMunicipality(package.code);
     return m ? m->name : QString();
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/files/FileWriting.h"
 #include "core/numbers/KorvaError.h"
+#include "core/numbers/NumberText.h"
 #include "core/package/DataPackage.h"
+#include "core/package/PackageFormat.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
 #include "core/survey/Calculation.h"
@@ -108,10 +110,6 @@ const Legend kLegend[] = {
     {&TFormORV::PanelAlto, "PanelAlto", results::Risk::High},
 };
 
-// The container columns of the package: counts, then shares, A1 to E.
-const char* const kCountColumns[] = {"A1_N°", "A2_N°", "B_N°", "C_N°", "D1_N°", "D2_N°", "E_N°"};
-const char* const kShareColumns[] = {"A1_%", "A2_%", "B_%", "C_%", "D1_%", "D2_%", "E_%"};
-
 QString cadastroText(const store::Cursor& cadastro, const char* column) {
     if (!cadastro.isOpen() || cadastro.isEmpty())
         return {};
@@ -158,7 +156,7 @@ void TFormORV::buildLayout() {
         look::label(groups[h.group], QString::fromUtf8(h.text), h.left, 20, look::tahoma(8, true));
 
     store::DataSource* orv = dm().DataSourceORV;
-    const QStringList& columns = output::packageColumns();
+    const QStringList& columns = package::columns();
     for (const BoxPlace& p : kBoxes) {
         QWidget* group = groups[p.group];
         if (p.caption)
@@ -226,33 +224,32 @@ void TFormORV::buildRow() {
 
     // Identification, indices and classes go through the boxes; they reach the row when it is stored.
     // A box would cut a text longer than its column: that stops the build instead.
-    const auto show = [this](int n, const QString& text) {
-        DBEdit* b = box(n);
-        if (text.size() > b->maxLength())
+    const auto show = [this](int index, const QString& text) {
+        const package::Field& field = package::field(index);
+        if (field.length > 0 && text.size() > field.length)
             throw KorvaError(
                 QStringLiteral("O texto '%1' não cabe no campo '%2' (até %3 caracteres); nada foi gravado.")
-                    .arg(text, output::packageColumns()[n - 1])
-                    .arg(b->maxLength()));
-        b->setText(text);
+                    .arg(num::excerpt(text), field.column, QString::number(field.length)));
+        boxes[static_cast<size_t>(index)]->setText(text);
     };
     const store::Cursor& cadastro = *d.ADOTableCadastro;
-    show(1, cadastroText(cadastro, "Municipio"));
-    show(26, cadastroText(cadastro, "CodigoMunicipio"));
-    show(2, cadastroText(cadastro, "UF"));
-    show(25, cadastroText(cadastro, "PeriodoDeExecucao"));
-    show(3, summary.iip);
-    show(4, summary.ib);
+    show(package::kMunicipio, cadastroText(cadastro, "Municipio"));
+    show(package::kCodMun, cadastroText(cadastro, "CodigoMunicipio"));
+    show(package::kUF, cadastroText(cadastro, "UF"));
+    show(package::kPeriodo, cadastroText(cadastro, "PeriodoDeExecucao"));
+    show(package::kIIP, summary.iip);
+    show(package::kIB, summary.ib);
     for (int i = 0; i < 3; ++i) {
-        show(5 + 2 * i, QString::number(summary.classCounts[static_cast<size_t>(i)]));
-        show(6 + 2 * i, summary.classShares[static_cast<size_t>(i)]);
+        show(package::classCount(i), QString::number(summary.classCounts[static_cast<size_t>(i)]));
+        show(package::classShare(i), summary.classShares[static_cast<size_t>(i)]);
     }
     // The container figures as the results sub-tabs show them.
     const std::array<QString, 7> counts = work.containerCountsShown();
     const std::array<QString, 7> shares = work.containerSharesShown();
     for (int i = 0; i < results::kContainerTypes; ++i)
-        orv->setText(QString::fromUtf8(kCountColumns[i]), counts[i]);
+        orv->setText(package::field(package::containerCount(i)).column, counts[i]);
     for (int i = 0; i < results::kContainerTypes; ++i)
-        orv->setText(QString::fromUtf8(kShareColumns[i]), shares[i]);
+        orv->setText(package::field(package::containerShare(i)).column, shares[i]);
     orv->post();
     transaction.commit();
 

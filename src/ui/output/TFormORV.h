@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/package/PackageFormat.h"
 #include "ui/common/Controls.h"
 #include <QWidget>
 #include <array>
@@ -21,7 +22,7 @@ public:
     QLabel* LabelTitulo;
     // DBEdit1 ... DBEdit26, in the order the package carries the columns (Municipio, UF, IIP, IB,
     // the three classes, the seven container types, Periodo, CodMun).
-    std::array<DBEdit*, 26> boxes{};
+    std::array<DBEdit*, package::kFields> boxes{};
     // DBEdit<n>, 1-based as the boxes are named.
     DBEdit* box(int n) const { return boxes[static_cast<size_t>(n - 1)]; }
     QLabel* PanelBaixo;
