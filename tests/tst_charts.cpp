@@ -2,7 +2,8 @@
 // ascending order of the stratum, the risk buttons narrowing every chart and the shared view,
 // "Fechar" putting the view and the title back, charts following the view changed elsewhere, and
 // printing without a printer. In the program itself: every stratum's name readable under the bars
-// and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart.
+// and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart; the
+// survey history's trend readable however high its indices.
 
 #include "core/numbers/NumberText.h"
 #include "core/store/DataModule.h"
@@ -11,6 +12,7 @@
 #include "fixture/Replay.h"
 #include "testing/ScriptedDialogs.h"
 #include "ui/common/Forms.h"
+#include "ui/history/TFormHistorico.h"
 #include "ui/results/TFormGraficos.h"
 #include "ui/shell/Application.h"
 
@@ -21,7 +23,9 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
 #include <QToolTip>
 #include <QtTest>
@@ -200,6 +204,61 @@ private slots:
         chartsOf(2);
         QVERIFY(drawn(window.DBChart1, TFormGraficos::kEmptyNotice).isEmpty());
         QVERIFY(window.DBChart1->chart()->axes(Qt::Horizontal).first()->isTitleVisible());
+        window.hide();
+    }
+
+    // The survey history's trend: however high an archived index, every tick of the value axis is
+    // written whole (never "…"), at most seven of them, the axis ending on one; the values beside
+    // the points with one decimal, as the statistics and reports write them.
+    void historyTicksReadable_data() {
+        QTest::addColumn<double>("ib");
+        QTest::addColumn<QString>("ticks");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("low") << 3.0 << "0 5 10 15"
+                             << "3,0 4,0 5,8 12,5";
+        QTest::newRow("95") << 95.0 << "0 20 40 60 80 100 120"
+                            << "4,0 5,8 12,5 95,0";
+        QTest::newRow("950") << 950.0 << "0 200 400 600 800 1000 1200"
+                             << "4,0 5,8 12,5 950,0";
+    }
+    void historyTicksReadable() {
+        QFETCH(double, ib);
+        QFETCH(QString, ticks);
+        QFETCH(QString, values);
+        QDir::setCurrent(db_->folder());
+        test::sqlExec(QStringLiteral("DELETE FROM Historico"));
+        test::sqlExec(
+            QStringLiteral(
+                "INSERT INTO Historico (Levantamento, CodigoMunicipio, Municipio, UF, Ano, "
+                "PeriodoDeExecucao, IIP, IB) VALUES (1, 3509502, 'Campinas', 'SP', '2012', 'Março', "
+                "4, 12.5), (2, 3509502, 'Campinas', 'SP', '2012', 'Maio', 5.8, %1)")
+                .arg(ib));
+        TFormHistorico& window = *forms().FormHistorico;
+        window.show();
+        window.FormShow();
+        QCoreApplication::processEvents();
+        // The texts Qt Charts draws for the axes, bottom to top for the value axis.
+        QList<QGraphicsTextItem*> labels;
+        const QRectF plot = window.ChartTendencia->chart()->plotArea();
+        for (QGraphicsItem* item : window.ChartTendencia->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->sceneBoundingRect().right() <= plot.left() + 1 &&
+                text->sceneBoundingRect().width() < 60)
+                labels << text;
+        std::sort(labels.begin(), labels.end(),
+                  [](auto* a, auto* b) { return a->sceneBoundingRect().y() > b->sceneBoundingRect().y(); });
+        QStringList shown;
+        for (QGraphicsTextItem* label : labels)
+            if (label->toPlainText() != QLatin1String("IIP e IB")) // the axis title
+                shown << label->toPlainText();
+        QCOMPARE(shown.join(QLatin1Char(' ')), ticks);
+        QStringList numbers;
+        for (QGraphicsItem* item : window.ChartTendencia->chart()->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+                numbers << text->text();
+        std::sort(numbers.begin(), numbers.end(),
+                  [](const QString& a, const QString& b) { return num::parseFloat(a) < num::parseFloat(b); });
+        QCOMPARE(numbers.join(QLatin1Char(' ')), values);
         window.hide();
     }
 
