@@ -281,16 +281,16 @@ dump
         const auto windows = run.withKey(QStringLiteral("windows"));
         QCOMPARE(windows[0]["windows"].toArray(),
                  QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormCadastro")}));
-        QVERIFY(windows[1]["windows"].toArray().contains(QStringLiteral("TFormCadastro")));
+        QVERIFY(!windows[1]["windows"].toArray().contains(QStringLiteral("TFormCadastro")));
         QVERIFY(run.dialogLines().last().contains(QStringLiteral("O cadastro não foi gravado")));
         QCOMPARE(run.table(QStringLiteral("Cadastro")).size(), 1);
         QCOMPARE(cadastroRow(run)["Municipio"].toString(), QStringLiteral("Campinas"));
     }
 
-    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and closing the window
-    // abandons the half-cleared edit, so the work window shows the stored registration and its strata
-    // again, and so does the registration window when it opens next.
-    void closingARefusedEditBringsBackTheStoredRegistration() {
+    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and "Fechar" abandons the
+    // half-cleared edit as closing the window does, so the work window shows the stored registration
+    // and its strata again, and so does the registration window when it opens next.
+    void fecharAbandonsAClearedRegistration() {
         test::TempDatabase db;
         fillSurvey();
         const auto run = test::replay(QStringLiteral(R"(
@@ -300,19 +300,18 @@ click TFormCadastro.SpBtnLimpar
 answer ok
 click TFormCadastro.SpBtnSairCad
 windows
-close TFormCadastro
 inspect TFormDadosGerais.DBEditEstratoPA
 dump
 click TFormDadosGerais.SpBtnEditarCadastro
 dump
 )"));
         QVERIFY2(run.clean(true), qPrintable(run.transcript()));
-        QCOMPARE(run.dialogLines(), QStringList{QStringLiteral(
-                                        "information|Korva|O cadastro não foi gravado: escolha a UF e o "
-                                        "município. Para manter o cadastro anterior, feche esta janela sem "
-                                        "gravar.")});
-        QVERIFY(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray().contains(
-            QStringLiteral("TFormCadastro")));
+        QCOMPARE(
+            run.dialogLines(),
+            QStringList{QStringLiteral("information|Korva|O cadastro não foi gravado: faltou escolher a UF e "
+                                       "o município. Continua valendo o cadastro gravado, Campinas - SP.")});
+        QCOMPARE(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormDadosGerais")}));
         const QJsonObject closed = run.dumpAt(0);
         QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextMunicipio")), QStringLiteral("Campinas"));
         QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextUF")), QStringLiteral("SP"));
@@ -327,6 +326,62 @@ dump
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("3509502"));
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditPeriodoExec")),
                  QStringLiteral("01/03 a 15/03"));
+    }
+
+    // While the header names no municipality (a registration emptied and refused by "Gravar", the
+    // registration window still open; or none registered) the outputs refuse and say why: the
+    // package row, the workbook and the index report stay as they were and no file is written.
+    // Closing the registration window brings the stored registration back.
+    void outputsRefuseABlankHeader() {
+        test::TempDatabase db;
+        fillSurvey();
+        const QString outputs = QStringLiteral(R"(
+click TFormDadosGerais.SpeedButton29
+click TFormDadosGerais.SpeedButton28
+click TFormDadosGerais.SpeedButton1
+)");
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.TabSheetConsolidado
+click TFormDadosGerais.TabSheet2
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormCadastro.SpBtnLimpar
+answer ok
+click TFormCadastro.SpBtnGravarCad
+answer ok
+answer ok
+answer ok
+)") + outputs + QStringLiteral(R"(
+dump
+close TFormCadastro
+dump
+answer yes
+click TFormPrincipal.SpeedButton1
+answer ok
+answer ok
+answer ok
+)") + outputs);
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        const QString editing =
+            QStringLiteral("error|Erro|O cabeçalho não mostra o município: o cadastro está sendo refeito na "
+                           "janela \"Cadastro de Municípios\". Escolha a UF e o município e grave, ou feche "
+                           "aquela janela para voltar ao cadastro gravado.");
+        const QString none =
+            QStringLiteral("error|Erro|Nenhum município está cadastrado: cadastre o município em \"Editar "
+                           "Cadastro\" antes de gerar relatórios, planilhas ou dados.");
+        const QStringList lines = run.dialogLines();
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.mid(1, 3), QStringList({editing, editing, editing}));
+        QCOMPARE(lines.mid(5, 3), QStringList({none, none, none}));
+        const QJsonObject blank = run.dumpAt(0);
+        QCOMPARE(test::workWindowText(blank, QStringLiteral("DBTextMunicipio")), QString());
+        QCOMPARE(blank["tables"]["ORV"].toArray().size(), 1);
+        QCOMPARE(blank["tables"]["ORV"][0]["Municipio"].toString(), QStringLiteral("Campinas"));
+        QCOMPARE(test::workWindowText(run.dumpAt(1), QStringLiteral("DBTextMunicipio")),
+                 QStringLiteral("Campinas"));
+        QVERIFY(run.withKey(QStringLiteral("document")).isEmpty());
+        QVERIFY(run.withKey(QStringLiteral("report")).isEmpty());
+        QVERIFY(!QDir(db.folder()).exists(QStringLiteral("documentos")));
     }
 
     // The database serves one municipality at a time: registering another municipality carries the
