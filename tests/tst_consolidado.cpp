@@ -571,7 +571,15 @@ private slots:
         for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit11", "Edit12", "Edit13",
                                 "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
             shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
-        QCOMPARE(shownBoxes.join(QLatin1Char('/')), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Baixo Risco"));
+        // No strata, no risk class: the banner (and the statistics report) says so, uncoloured.
+        QCOMPARE(shownBoxes.join(QLatin1Char('/')),
+                 QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Nenhum estrato"));
+        QCOMPARE(r.lastDump()
+                     .value(QStringLiteral("colours"))
+                     .toObject()
+                     .value(QStringLiteral("TFormEstatistica.Panel1"))
+                     .toString(),
+                 QStringLiteral("#c0dcc0"));
     }
 
     // Counts changed after "Cálculo": the statistics and the index report ask first; "Sim" calculates
