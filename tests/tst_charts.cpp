@@ -51,7 +51,7 @@ void addIndices(const QList<std::tuple<int, double, double, double>>& rows) {
 }
 
 const QString kOpenCharts =
-    QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton27\n");
+    QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet2\nanswer no\nclick @SpeedButton27\n");
 
 QJsonObject chart(const QJsonObject& dump, const QString& name) {
     return dump.value(QStringLiteral("charts"))
@@ -277,7 +277,12 @@ private slots:
                      .toObject()
                      .value(QStringLiteral("caption"))
                      .toString(),
-                 QStringLiteral("Gráficos do Korva"));
+                 QStringLiteral("Gráficos do Korva - resultados ainda não calculados"));
+        // Results never calculated: the charts offered "Cálculo" first, as every output does.
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "question|Atenção!|Os resultados deste levantamento ainda não foram "
+                                      "calculados.\nDeseja executar o \"Cálculo\" agora? Com \"Não\", "
+                                      "segue-se com os valores gravados.")});
 
         const QJsonObject iip = chart(dump, QStringLiteral("DBChart1"));
         QCOMPARE(iip.value(QStringLiteral("title")).toString(),
@@ -385,7 +390,7 @@ private slots:
         const auto r = test::replayInWorkWindow(
             kOpenCharts +
             "click TFormGraficos.RadioButton2\nclick TFormGraficos.SpeedButton1\ninspect @DBGrid2\ndump\n"
-            "click @SpeedButton27\nclick TFormGraficos.RadioButton2\ndump\n"
+            "answer no\nclick @SpeedButton27\nclick TFormGraficos.RadioButton2\ndump\n"
             "choose @ComboBox1 IIP >= 4%\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))
@@ -420,11 +425,14 @@ private slots:
             kOpenCharts + "answer ok\nclick TFormGraficos.SpeedButton2\n"
                           "inspect TFormGraficos.RadioButton1\ninspect TFormGraficos.SpeedButton1\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        const QString path = QDir::current().filePath(QStringLiteral("documentos/Gráficos do Korva.pdf"));
-        QCOMPARE(r.dialogLines(),
-                 QStringList{QStringLiteral("information|Korva|Nenhuma impressora está configurada. "
-                                            "Os gráficos foram gravados no arquivo \"%1\".")
-                                 .arg(path)});
+        // Named after the window, whose caption says the results were never calculated.
+        const QString path = QDir::current().filePath(
+            QStringLiteral("documentos/Gráficos do Korva - resultados ainda não calculados.pdf"));
+        QCOMPARE(r.dialogLines().size(), 2);
+        QCOMPARE(r.dialogLines().last(),
+                 QStringLiteral("information|Korva|Nenhuma impressora está configurada. "
+                                "Os gráficos foram gravados no arquivo \"%1\".")
+                     .arg(path));
         QVERIFY(QFileInfo(path).size() > 1000);
         QVERIFY(r.inspected(QStringLiteral("TFormGraficos.RadioButton1"))
                     .value(QStringLiteral("visible"))

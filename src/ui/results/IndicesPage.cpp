@@ -262,7 +262,7 @@ void IndicesPage::SpeedButton26Click() {
 }
 
 void IndicesPage::SpeedButton27Click() {
-    look::showWindow(forms().FormGraficos);
+    forms().FormGraficos->showCharts(results::offerCalculation());
 }
 
 void IndicesPage::SpeedButton1Click() {

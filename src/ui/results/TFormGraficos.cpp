@@ -3,6 +3,7 @@
 #include "core/numbers/NumberText.h"
 #include "core/store/DataModule.h"
 #include "core/survey/Consolidation.h"
+#include "ui/common/CalculationOffer.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
 #include "ui/common/Forms.h"
@@ -346,6 +347,11 @@ void TFormGraficos::buildCharts() {
     parts_->charts[Chart1]->setTitle(titleHtml(chart1Title_));
     for (QChartView* view : {DBChart1, DBChart3, DBChart2})
         view->show();
+}
+
+void TFormGraficos::showCharts(const QString& note) {
+    setWindowTitle(results::captionWithNote(QStringLiteral("Gráficos do Korva"), note));
+    look::showWindow(this);
 }
 
 void TFormGraficos::showEvent(QShowEvent* event) {

@@ -42,6 +42,10 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
+    // Shows the window (brings it to the front if open), its caption with what the charts are made
+    // of when they are not the results of the stored counts (see offerCalculation()).
+    void showCharts(const QString& note);
+
     // Draws the points of the shared index view as it stands.
     void reload();
 
