@@ -23,11 +23,14 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QValueAxis>
 #include <QtTest>
 #include <memory>
 
@@ -84,6 +87,19 @@ QList<QGraphicsSimpleTextItem*> drawn(QChartView* view, const char* kind) {
     return out;
 }
 
+// The bars of one colour that a chart draws inside its plot area, left to right.
+QList<QGraphicsRectItem*> bars(QChartView* view, const QColor& colour) {
+    QList<QGraphicsRectItem*> out;
+    const QRectF plot = view->chart()->plotArea();
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* bar = dynamic_cast<QGraphicsRectItem*>(item);
+            bar && bar->isVisible() && bar->brush().color() == colour &&
+            plot.contains(bar->sceneBoundingRect().center()))
+            out << bar;
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return out;
+}
+
 // Two texts of a list drawn one over the other, if any.
 QString overlapping(const QList<QGraphicsSimpleTextItem*>& texts) {
     for (qsizetype i = 0; i < texts.size(); ++i)
@@ -103,16 +119,18 @@ class TestCharts : public QObject {
     ScriptedDialogs dialogs_;
 
     // The program's chart window over these strata (IIPaeg and IBaeg differing from one to the next).
-    TFormGraficos& chartsOf(int strata) {
+    TFormGraficos& chartsOf(int strata, double a1 = 10.5, double b = 30) {
         QDir::setCurrent(db_->folder());
         test::sqlExec(QStringLiteral("DELETE FROM Indices"));
         for (int s = 1; s <= strata; ++s)
             test::sqlExec(
                 QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg, IBaeg, A1, B) "
-                               "VALUES (%1, 100, %2, %3, 10.5, 30)")
+                               "VALUES (%1, 100, %2, %3, %4, %5)")
                     .arg(s)
                     .arg((s * 37 % 97) / 10.0)
-                    .arg((s * 53 % 131) / 10.0));
+                    .arg((s * 53 % 131) / 10.0)
+                    .arg(a1)
+                    .arg(b));
         results::replaceStatement(*dm().ADOQueryIndices, results::allIndicesQuery());
         TFormGraficos& window = *forms().FormGraficos;
         window.show();
@@ -150,23 +168,42 @@ private slots:
         TFormGraficos& window = chartsOf(strata);
         for (QChartView* view : {window.DBChart1, window.DBChart3, window.DBChart2}) {
             const QRectF plot = view->chart()->plotArea();
+            // The strata the chart shows: all, or those the containers chart scrolled to.
+            auto* axis = qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
+            const int first = axis->categories().indexOf(axis->min());
+            const int shown = axis->categories().indexOf(axis->max()) - first + 1;
             const QList<QGraphicsSimpleTextItem*> names = drawn(view, TFormGraficos::kStratumLabel);
             QVERIFY2(overlapping(names).isEmpty(), qPrintable(overlapping(names)));
             QVERIFY(drawn(view, TFormGraficos::kEmptyNotice).isEmpty());
             // The step between two names shown: 1 while all of them fit.
             const int step = names.size() > 1 ? names[1]->text().toInt() - names[0]->text().toInt() : 1;
-            if (strata <= 24)
+            if (shown <= 24)
                 QCOMPARE(step, 1);
-            QCOMPARE(names.size(), (strata + step - 1) / step);
+            QCOMPARE(names.size(), (shown + step - 1) / step);
             for (qsizetype i = 0; i < names.size(); ++i) {
-                QCOMPARE(names[i]->text(), QString::number(1 + i * step)); // whole, never "…"
+                QCOMPARE(names[i]->text(), QString::number(first + 1 + i * step)); // whole, never "…"
                 QVERIFY(names[i]->sceneBoundingRect().top() >= plot.bottom());
             }
             // The name of a stratum stands under its bars.
-            const qreal slot = plot.width() / strata;
+            const qreal slot = plot.width() / shown;
             const QRectF last = names.last()->sceneBoundingRect();
             QVERIFY(std::abs(last.center().x() - (plot.left() + slot * ((names.size() - 1) * step + 0.5))) <
                     slot / 2);
+        }
+        // Every bar of the containers chart at least 3 pixels wide: with 72 strata it shows those that
+        // fit, and its scroll bar moves along to the last.
+        QCOMPARE(window.ScrollBarCriadouros->isVisible(), strata == 72);
+        for (const int position : {0, window.ScrollBarCriadouros->maximum()}) {
+            window.ScrollBarCriadouros->setValue(position);
+            const QList<QGraphicsRectItem*> a1 = bars(window.DBChart2, QColor(255, 0, 0));
+            QCOMPARE(a1.size(), strata == 72 ? window.ScrollBarCriadouros->pageStep() : strata);
+            for (QGraphicsRectItem* bar : a1)
+                QVERIFY2(bar->sceneBoundingRect().width() >= 3,
+                         qPrintable(QString::number(bar->sceneBoundingRect().width())));
+            const QList<QGraphicsSimpleTextItem*> names =
+                drawn(window.DBChart2, TFormGraficos::kStratumLabel);
+            if (position > 0)
+                QCOMPARE(names.last()->text(), QString::number(strata));
         }
         for (QChartView* view : {window.DBChart1, window.DBChart3}) {
             const QList<QGraphicsSimpleTextItem*> values = drawn(view, TFormGraficos::kValueLabel);
@@ -175,16 +212,38 @@ private slots:
             if (strata <= 9)
                 QCOMPARE(values.size(), strata);
         }
+        // With one decimal, as the statistics and reports write them.
         QCOMPARE(window.barText(0, strata - 1), QStringLiteral("Estrato %1 - IIPaeg: %2")
                                                     .arg(strata)
-                                                    .arg(num::general((strata * 37 % 97) / 10.0)));
-        QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30"));
+                                                    .arg(num::fixed((strata * 37 % 97) / 10.0, 1)));
+        QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30,0"));
         // Resting on a bar shows it.
-        QBarSet* bars =
+        QBarSet* ib =
             qobject_cast<QBarSeries*>(window.DBChart3->chart()->series().first())->barSets().first();
-        emit bars->hovered(true, 1);
-        QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: %1").arg(num::general(10.6)));
-        emit bars->hovered(false, 1);
+        emit ib->hovered(true, 1);
+        QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: 10,6"));
+        emit ib->hovered(false, 1);
+    }
+
+    // The values over the bars with one decimal, whole ones too ("4,0" beside "5,8"); the shares'
+    // axis ends at 100 %, which no share passes.
+    void valuesAndShares() {
+        TFormGraficos& window = chartsOf(1, 100, 0);
+        QStringList values;
+        for (QChartView* view : {window.DBChart1, window.DBChart3})
+            for (QGraphicsSimpleTextItem* value : drawn(view, TFormGraficos::kValueLabel))
+                values << value->text();
+        QCOMPARE(values, (QStringList{QStringLiteral("3,7"), QStringLiteral("5,3")}));
+        test::sqlExec(QStringLiteral("UPDATE Indices SET IIPaeg = 4, IBaeg = 0"));
+        results::replaceStatement(*dm().ADOQueryIndices, results::allIndicesQuery());
+        values.clear();
+        for (QChartView* view : {window.DBChart1, window.DBChart3})
+            for (QGraphicsSimpleTextItem* value : drawn(view, TFormGraficos::kValueLabel))
+                values << value->text();
+        QCOMPARE(values, (QStringList{QStringLiteral("4,0"), QStringLiteral("0,0")}));
+        const auto* shares = qobject_cast<QValueAxis*>(window.DBChart2->chart()->axes(Qt::Vertical).first());
+        QCOMPARE(shares->max(), 100.0);
+        window.hide();
     }
 
     // An empty chart says so, and draws no strata axis title over its own title.
