@@ -589,6 +589,7 @@ windows
     }
 
     // The survey history opens from the main window, also when no municipality is registered.
+    // There is no survey to archive then, and "Arquivar" says so.
     void historyOpensFromTheMainWindow() {
         test::TempDatabase db;
         fillSurvey();
@@ -597,11 +598,16 @@ answer yes
 click TFormPrincipal.SpeedButton1
 click TFormPrincipal.SpBtnHistorico
 windows
+answer ok
+click TFormHistorico.SpBtnArquivar
 )"));
         QVERIFY2(run.clean(), qPrintable(run.transcript()));
-        QCOMPARE(run.dialogs().size(), 1);
+        QCOMPARE(run.dialogs().size(), 2);
         QCOMPARE(run.withKey(QStringLiteral("windows")).last()["windows"].toArray(),
                  QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormHistorico")}));
+        QCOMPARE(run.dialogLines().last(),
+                 QStringLiteral("error|Erro|Não há levantamento atual para arquivar: nenhum município está "
+                                "cadastrado e não há estratos nem resultados."));
     }
 
     // Killed at any moment of "Limpar BD" (a power cut, a forced close), the store holds the survey

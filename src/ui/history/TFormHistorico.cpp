@@ -8,6 +8,7 @@
 #include "core/package/Package.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
+#include "core/survey/Calculation.h"
 #include "core/survey/Consolidation.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbGrid.h"
@@ -422,6 +423,17 @@ bool TFormHistorico::archiveCurrent(bool askBeforeReplacing) {
 }
 
 void TFormHistorico::SpBtnArquivarClick() {
+    // No strata and nothing calculated (after "Limpar BD", or a municipality just registered): there
+    // is no survey to archive, rather than one whose results wait for "Cálculo".
+    store::TDataModule1& d = dm();
+    const results::StoredCalculation stored = results::readStoredCalculation(*d.ADOConnection1);
+    if (!stored.totals && stored.consolidado.isEmpty())
+        throw KorvaError(
+            d.ADOTableCadastro->rowCount() == 0
+                ? QStringLiteral("Não há levantamento atual para arquivar: nenhum município está "
+                                 "cadastrado e não há estratos nem resultados.")
+                : QStringLiteral("O levantamento atual não tem estratos: não há resultados para "
+                                 "arquivar."));
     archiveCurrent(true);
 }
 
