@@ -330,36 +330,38 @@ dump
 
     // While the header names no municipality (a registration emptied and refused by "Gravar", the
     // registration window still open; or none registered) the outputs refuse and say why: the
-    // package row, the workbook and the index report stay as they were and no file is written.
+    // package row, the workbook, the index report and the charts' printout stay as they were and no
+    // file is written.
     // Closing the registration window brings the stored registration back.
     void outputsRefuseABlankHeader() {
         test::TempDatabase db;
         fillSurvey();
         const QString outputs = QStringLiteral(R"(
+answer ok
+answer ok
+answer ok
+answer ok
 click TFormDadosGerais.SpeedButton29
 click TFormDadosGerais.SpeedButton28
 click TFormDadosGerais.SpeedButton1
+click TFormGraficos.SpeedButton2
 )");
         const auto run = test::replay(QStringLiteral(R"(
 click TFormPrincipal.SpBtnEntrar
 click TFormDadosGerais.TabSheetConsolidado
 click TFormDadosGerais.TabSheet2
+answer no
+click TFormDadosGerais.SpeedButton27
 click TFormDadosGerais.SpBtnEditarCadastro
 click TFormCadastro.SpBtnLimpar
 answer ok
 click TFormCadastro.SpBtnGravarCad
-answer ok
-answer ok
-answer ok
 )") + outputs + QStringLiteral(R"(
 dump
 close TFormCadastro
 dump
 answer yes
 click TFormPrincipal.SpeedButton1
-answer ok
-answer ok
-answer ok
 )") + outputs);
         QVERIFY2(run.clean(true), qPrintable(run.transcript()));
         const QString editing =
@@ -370,9 +372,9 @@ answer ok
             QStringLiteral("error|Erro|Nenhum município está cadastrado: cadastre o município em \"Editar "
                            "Cadastro\" antes de gerar relatórios, planilhas ou dados.");
         const QStringList lines = run.dialogLines();
-        QCOMPARE(lines.size(), 8);
-        QCOMPARE(lines.mid(1, 3), QStringList({editing, editing, editing}));
-        QCOMPARE(lines.mid(5, 3), QStringList({none, none, none}));
+        QCOMPARE(lines.size(), 11); // "Cálculo" offered by the charts, "Gravar" refused, "Limpar BD"
+        QCOMPARE(lines.mid(2, 4), QStringList({editing, editing, editing, editing}));
+        QCOMPARE(lines.mid(7, 4), QStringList({none, none, none, none}));
         const QJsonObject blank = run.dumpAt(0);
         QCOMPARE(test::workWindowText(blank, QStringLiteral("DBTextMunicipio")), QString());
         QCOMPARE(blank["tables"]["ORV"].toArray().size(), 1);

@@ -9,6 +9,7 @@
 #include "ui/common/Forms.h"
 #include "ui/common/Handler.h"
 #include "ui/common/RegistrationWindow.h"
+#include "ui/common/WorkWindow.h"
 #include "ui/output/ImagePrinting.h"
 
 #include <QApplication>
@@ -602,6 +603,9 @@ void TFormGraficos::SpeedButton1Click() {
 // ---- Printing
 
 void TFormGraficos::SpeedButton2Click() {
+    // Printed for the municipality the work window names.
+    forms().FormDadosGerais->ensureBuilt();
+    forms().FormDadosGerais->requireRegistration();
     // The window's image: the heading and the three charts, without the five controls.
     const QList<QWidget*> controls{RadioButton1, RadioButton2, RadioButton3, SpeedButton2, SpeedButton1};
     for (QWidget* w : controls)
