@@ -2,7 +2,8 @@
 // ascending order of the stratum, the risk buttons narrowing every chart and the shared view,
 // "Fechar" putting the view and the title back, charts following the view changed elsewhere, and
 // printing without a printer. In the program itself: every stratum's name readable under the bars
-// and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart.
+// and the values over them never one over another, with 9, 24 and 72 strata, and an empty chart; the
+// survey history's trend readable however high its indices.
 
 #include "core/numbers/NumberText.h"
 #include "core/store/DataModule.h"
@@ -11,6 +12,7 @@
 #include "fixture/Replay.h"
 #include "testing/ScriptedDialogs.h"
 #include "ui/common/Forms.h"
+#include "ui/history/TFormHistorico.h"
 #include "ui/results/TFormGraficos.h"
 #include "ui/shell/Application.h"
 
@@ -21,9 +23,14 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QToolTip>
+#include <QValueAxis>
 #include <QtTest>
 #include <memory>
 
@@ -44,7 +51,7 @@ void addIndices(const QList<std::tuple<int, double, double, double>>& rows) {
 }
 
 const QString kOpenCharts =
-    QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet2\nclick @SpeedButton27\n");
+    QStringLiteral("click @TabSheetConsolidado\nclick @TabSheet2\nanswer no\nclick @SpeedButton27\n");
 
 QJsonObject chart(const QJsonObject& dump, const QString& name) {
     return dump.value(QStringLiteral("charts"))
@@ -77,6 +84,19 @@ QList<QGraphicsSimpleTextItem*> drawn(QChartView* view, const char* kind) {
     return out;
 }
 
+// The bars of one colour that a chart draws inside its plot area, left to right.
+QList<QGraphicsRectItem*> bars(QChartView* view, const QColor& colour) {
+    QList<QGraphicsRectItem*> out;
+    const QRectF plot = view->chart()->plotArea();
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* bar = dynamic_cast<QGraphicsRectItem*>(item);
+            bar && bar->isVisible() && bar->brush().color() == colour &&
+            plot.contains(bar->sceneBoundingRect().center()))
+            out << bar;
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+    return out;
+}
+
 // Two texts of a list drawn one over the other, if any.
 QString overlapping(const QList<QGraphicsSimpleTextItem*>& texts) {
     for (qsizetype i = 0; i < texts.size(); ++i)
@@ -96,16 +116,18 @@ class TestCharts : public QObject {
     ScriptedDialogs dialogs_;
 
     // The program's chart window over these strata (IIPaeg and IBaeg differing from one to the next).
-    TFormGraficos& chartsOf(int strata) {
+    TFormGraficos& chartsOf(int strata, double a1 = 10.5, double b = 30) {
         QDir::setCurrent(db_->folder());
         test::sqlExec(QStringLiteral("DELETE FROM Indices"));
         for (int s = 1; s <= strata; ++s)
             test::sqlExec(
                 QStringLiteral("INSERT INTO Indices (Estrato, ImoveisProgramados, IIPaeg, IBaeg, A1, B) "
-                               "VALUES (%1, 100, %2, %3, 10.5, 30)")
+                               "VALUES (%1, 100, %2, %3, %4, %5)")
                     .arg(s)
                     .arg((s * 37 % 97) / 10.0)
-                    .arg((s * 53 % 131) / 10.0));
+                    .arg((s * 53 % 131) / 10.0)
+                    .arg(a1)
+                    .arg(b));
         results::replaceStatement(*dm().ADOQueryIndices, results::allIndicesQuery());
         TFormGraficos& window = *forms().FormGraficos;
         window.show();
@@ -145,23 +167,42 @@ private slots:
         TFormGraficos& window = chartsOf(strata);
         for (QChartView* view : {window.DBChart1, window.DBChart3, window.DBChart2}) {
             const QRectF plot = view->chart()->plotArea();
+            // The strata the chart shows: all, or those the containers chart scrolled to.
+            auto* axis = qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal).first());
+            const int first = axis->categories().indexOf(axis->min());
+            const int shown = axis->categories().indexOf(axis->max()) - first + 1;
             const QList<QGraphicsSimpleTextItem*> names = drawn(view, TFormGraficos::kStratumLabel);
             QVERIFY2(overlapping(names).isEmpty(), qPrintable(overlapping(names)));
             QVERIFY(drawn(view, TFormGraficos::kEmptyNotice).isEmpty());
             // The step between two names shown: 1 while all of them fit.
             const int step = names.size() > 1 ? names[1]->text().toInt() - names[0]->text().toInt() : 1;
-            if (strata <= 24)
+            if (shown <= 24)
                 QCOMPARE(step, 1);
-            QCOMPARE(names.size(), (strata + step - 1) / step);
+            QCOMPARE(names.size(), (shown + step - 1) / step);
             for (qsizetype i = 0; i < names.size(); ++i) {
-                QCOMPARE(names[i]->text(), QString::number(1 + i * step)); // whole, never "…"
+                QCOMPARE(names[i]->text(), QString::number(first + 1 + i * step)); // whole, never "…"
                 QVERIFY(names[i]->sceneBoundingRect().top() >= plot.bottom());
             }
             // The name of a stratum stands under its bars.
-            const qreal slot = plot.width() / strata;
+            const qreal slot = plot.width() / shown;
             const QRectF last = names.last()->sceneBoundingRect();
             QVERIFY(std::abs(last.center().x() - (plot.left() + slot * ((names.size() - 1) * step + 0.5))) <
                     slot / 2);
+        }
+        // Every bar of the containers chart at least 3 pixels wide: with 72 strata it shows those that
+        // fit, and its scroll bar moves along to the last.
+        QCOMPARE(window.ScrollBarCriadouros->isVisible(), strata == 72);
+        for (const int position : {0, window.ScrollBarCriadouros->maximum()}) {
+            window.ScrollBarCriadouros->setValue(position);
+            const QList<QGraphicsRectItem*> a1 = bars(window.DBChart2, QColor(255, 0, 0));
+            QCOMPARE(a1.size(), strata == 72 ? window.ScrollBarCriadouros->pageStep() : strata);
+            for (QGraphicsRectItem* bar : a1)
+                QVERIFY2(bar->sceneBoundingRect().width() >= 3,
+                         qPrintable(QString::number(bar->sceneBoundingRect().width())));
+            const QList<QGraphicsSimpleTextItem*> names =
+                drawn(window.DBChart2, TFormGraficos::kStratumLabel);
+            if (position > 0)
+                QCOMPARE(names.last()->text(), QString::number(strata));
         }
         for (QChartView* view : {window.DBChart1, window.DBChart3}) {
             const QList<QGraphicsSimpleTextItem*> values = drawn(view, TFormGraficos::kValueLabel);
@@ -170,15 +211,37 @@ private slots:
             if (strata <= 9)
                 QCOMPARE(values.size(), strata);
         }
+        // With one decimal, as the statistics and reports write them.
         QCOMPARE(window.barText(0, strata - 1),
                  QStringLiteral("Estrato %1 - IIPaeg: %2").arg(strata).arg(lastIip));
-        QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30"));
+        QCOMPARE(window.barText(4, 0), QStringLiteral("Estrato 1 - B: 30,0"));
         // Resting on a bar shows it.
-        QBarSet* bars =
+        QBarSet* ib =
             qobject_cast<QBarSeries*>(window.DBChart3->chart()->series().first())->barSets().first();
-        emit bars->hovered(true, 1);
+        emit ib->hovered(true, 1);
         QCOMPARE(QToolTip::text(), QStringLiteral("Estrato 2 - IBaeg: 10,6")); // (2 × 53 mod 131) ÷ 10
-        emit bars->hovered(false, 1);
+        emit ib->hovered(false, 1);
+    }
+
+    // The values over the bars with one decimal, whole ones too ("4,0" beside "5,8"); the shares'
+    // axis ends at 100 %, which no share passes.
+    void valuesAndShares() {
+        TFormGraficos& window = chartsOf(1, 100, 0);
+        QStringList values;
+        for (QChartView* view : {window.DBChart1, window.DBChart3})
+            for (QGraphicsSimpleTextItem* value : drawn(view, TFormGraficos::kValueLabel))
+                values << value->text();
+        QCOMPARE(values, (QStringList{QStringLiteral("3,7"), QStringLiteral("5,3")}));
+        test::sqlExec(QStringLiteral("UPDATE Indices SET IIPaeg = 4, IBaeg = 0"));
+        results::replaceStatement(*dm().ADOQueryIndices, results::allIndicesQuery());
+        values.clear();
+        for (QChartView* view : {window.DBChart1, window.DBChart3})
+            for (QGraphicsSimpleTextItem* value : drawn(view, TFormGraficos::kValueLabel))
+                values << value->text();
+        QCOMPARE(values, (QStringList{QStringLiteral("4,0"), QStringLiteral("0,0")}));
+        const auto* shares = qobject_cast<QValueAxis*>(window.DBChart2->chart()->axes(Qt::Vertical).first());
+        QCOMPARE(shares->max(), 100.0);
+        window.hide();
     }
 
     // An empty chart says so, and draws no strata axis title over its own title.
@@ -201,6 +264,61 @@ private slots:
         window.hide();
     }
 
+    // The survey history's trend: however high an archived index, every tick of the value axis is
+    // written whole (never "…"), at most seven of them, the axis ending on one; the values beside
+    // the points with one decimal, as the statistics and reports write them.
+    void historyTicksReadable_data() {
+        QTest::addColumn<double>("ib");
+        QTest::addColumn<QString>("ticks");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("low") << 3.0 << "0 5 10 15"
+                             << "3,0 4,0 5,8 12,5";
+        QTest::newRow("95") << 95.0 << "0 20 40 60 80 100 120"
+                            << "4,0 5,8 12,5 95,0";
+        QTest::newRow("950") << 950.0 << "0 200 400 600 800 1000 1200"
+                             << "4,0 5,8 12,5 950,0";
+    }
+    void historyTicksReadable() {
+        QFETCH(double, ib);
+        QFETCH(QString, ticks);
+        QFETCH(QString, values);
+        QDir::setCurrent(db_->folder());
+        test::sqlExec(QStringLiteral("DELETE FROM Historico"));
+        test::sqlExec(
+            QStringLiteral(
+                "INSERT INTO Historico (Levantamento, CodigoMunicipio, Municipio, UF, Ano, "
+                "PeriodoDeExecucao, IIP, IB) VALUES (1, 3509502, 'Campinas', 'SP', '2012', 'Março', "
+                "4, 12.5), (2, 3509502, 'Campinas', 'SP', '2012', 'Maio', 5.8, %1)")
+                .arg(ib));
+        TFormHistorico& window = *forms().FormHistorico;
+        window.show();
+        window.FormShow();
+        QCoreApplication::processEvents();
+        // The texts Qt Charts draws for the axes, bottom to top for the value axis.
+        QList<QGraphicsTextItem*> labels;
+        const QRectF plot = window.ChartTendencia->chart()->plotArea();
+        for (QGraphicsItem* item : window.ChartTendencia->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->sceneBoundingRect().right() <= plot.left() + 1 &&
+                text->sceneBoundingRect().width() < 60)
+                labels << text;
+        std::sort(labels.begin(), labels.end(),
+                  [](auto* a, auto* b) { return a->sceneBoundingRect().y() > b->sceneBoundingRect().y(); });
+        QStringList shown;
+        for (QGraphicsTextItem* label : labels)
+            if (label->toPlainText() != QLatin1String("IIP e IB")) // the axis title
+                shown << label->toPlainText();
+        QCOMPARE(shown.join(QLatin1Char(' ')), ticks);
+        QStringList numbers;
+        for (QGraphicsItem* item : window.ChartTendencia->chart()->childItems())
+            if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+                numbers << text->text();
+        std::sort(numbers.begin(), numbers.end(),
+                  [](const QString& a, const QString& b) { return num::parseFloat(a) < num::parseFloat(b); });
+        QCOMPARE(numbers.join(QLatin1Char(' ')), values);
+        window.hide();
+    }
+
     // The three charts as designed, their points from the view in ascending order of the stratum.
     void chartsOfTheView() {
         test::TempDatabase db;
@@ -210,7 +328,13 @@ private slots:
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonObject dump = r.lastDump();
         QCOMPARE(r.control(QStringLiteral("TFormGraficos.Label1")), QStringLiteral("Campinas - SP"));
-        QCOMPARE(r.caption(QStringLiteral("TFormGraficos")), QStringLiteral("Gráficos do Korva"));
+        QCOMPARE(r.caption(QStringLiteral("TFormGraficos")),
+                 QStringLiteral("Gráficos do Korva - resultados ainda não calculados"));
+        // Results never calculated: the charts offered "Cálculo" first, as every output does.
+        QCOMPARE(r.dialogLines(), QStringList{QStringLiteral(
+                                      "question|Atenção!|Os resultados deste levantamento ainda não foram "
+                                      "calculados.\nDeseja executar o \"Cálculo\" agora? Com \"Não\", "
+                                      "segue-se com os valores gravados.")});
 
         const QJsonObject iip = chart(dump, QStringLiteral("DBChart1"));
         QCOMPARE(iip.value(QStringLiteral("title")).toString(),
@@ -318,7 +442,7 @@ private slots:
         const auto r = test::replayInWorkWindow(
             kOpenCharts +
             "click TFormGraficos.RadioButton2\nclick TFormGraficos.SpeedButton1\ninspect @DBGrid2\ndump\n"
-            "click @SpeedButton27\nclick TFormGraficos.RadioButton2\ndump\n"
+            "answer no\nclick @SpeedButton27\nclick TFormGraficos.RadioButton2\ndump\n"
             "choose @ComboBox1 IIP >= 4%\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QCOMPARE(r.inspected(QStringLiteral("TFormDadosGerais.DBGrid2"))
@@ -353,11 +477,14 @@ private slots:
             kOpenCharts + "answer ok\nclick TFormGraficos.SpeedButton2\n"
                           "inspect TFormGraficos.RadioButton1\ninspect TFormGraficos.SpeedButton1\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        const QString path = QDir::current().filePath(QStringLiteral("documentos/Gráficos do Korva.pdf"));
-        QCOMPARE(r.dialogLines(),
-                 QStringList{QStringLiteral("information|Korva|Nenhuma impressora está configurada. "
-                                            "Os gráficos foram gravados no arquivo \"%1\".")
-                                 .arg(path)});
+        // Named after the window, whose caption says the results were never calculated.
+        const QString path = QDir::current().filePath(
+            QStringLiteral("documentos/Gráficos do Korva - resultados ainda não calculados.pdf"));
+        QCOMPARE(r.dialogLines().size(), 2);
+        QCOMPARE(r.dialogLines().last(),
+                 QStringLiteral("information|Korva|Nenhuma impressora está configurada. "
+                                "Os gráficos foram gravados no arquivo \"%1\".")
+                     .arg(path));
         QVERIFY(QFileInfo(path).size() > 1000);
         QVERIFY(r.inspected(QStringLiteral("TFormGraficos.RadioButton1"))
                     .value(QStringLiteral("visible"))

@@ -413,7 +413,8 @@ private slots:
             << "choose @ComboBox1 IIP >= 4%\nanswer no\nclick @SpeedButton26\n"
             << prompt + "||" + prompt + "||Filtro em vigor: nenhum (6 estratos)";
         QTest::newRow("a chart's risk button")
-            << "choose @ComboBox2 IB >= 4%\nclick @SpeedButton27\nclick TFormGraficos.RadioButton2\n"
+            << "choose @ComboBox2 IB >= 4%\nanswer no\nclick @SpeedButton27\nclick "
+               "TFormGraficos.RadioButton2\n"
             << "1% =< IIP <= 3,9%|2|" + prompt + "||Filtro em vigor: 1% =< IIP <= 3,9% (2 estratos)";
         QTest::newRow("one stratum")
             << "choose @ComboBox2 IB >= 4%\nchoose @ComboBox2 1% =< IB <= 3,9%\n"
@@ -527,11 +528,20 @@ private slots:
         for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit11", "Edit12", "Edit13",
                                 "Edit6", "Edit7", "Edit8", "Edit9", "Edit10", "Panel1"})
             shownBoxes << controls.value(QStringLiteral("TFormEstatistica.") + QLatin1String(box)).toString();
-        QCOMPARE(shownBoxes.join(QLatin1Char('/')), QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Baixo Risco"));
+        // No strata, no risk class: the banner (and the statistics report) says so, uncoloured.
+        QCOMPARE(shownBoxes.join(QLatin1Char('/')),
+                 QStringLiteral("0/0/0/0/0/0/0/0/0/0/0/0/0/Nenhum estrato"));
+        QCOMPARE(r.lastDump()
+                     .value(QStringLiteral("colours"))
+                     .toObject()
+                     .value(QStringLiteral("TFormEstatistica.Panel1"))
+                     .toString(),
+                 QStringLiteral("#c0dcc0"));
     }
 
-    // Counts changed after "Cálculo": the statistics and the index report ask first; "Sim" calculates
-    // and they show the new figures, "Não" the stored ones, the statistics caption saying so.
+    // Counts changed after "Cálculo": the statistics, the charts and the index report ask first; "Sim"
+    // calculates and they show the new figures, "Não" the stored ones, the caption saying so; once
+    // calculated, the charts open without asking and draw the new figures.
     void outputsOfCountsChangedSince() {
         test::TempDatabase db;
         test::registerCampinas();
@@ -547,10 +557,10 @@ private slots:
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) + kCalculate +
             "click @TabSheet2\nclick @SpeedButton26\ndump\n" + changeCount("19") +
             "answer yes\nclick @SpeedButton26\ndump\n" + changeCount("27") +
-            "answer no\nclick @SpeedButton26\ndump\n" + "answer yes\nanswer file " + pdf +
-            "\nclick @SpeedButton1\ndump\n");
+            "answer no\nclick @SpeedButton26\ndump\n" + "answer no\nclick @SpeedButton27\ndump\n" +
+            "answer yes\nanswer file " + pdf + "\nclick @SpeedButton1\nclick @SpeedButton27\ndump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
-        QCOMPARE(r.dialogLines(), (QStringList{kChangedSince, kChangedSince, kChangedSince,
+        QCOMPARE(r.dialogLines(), (QStringList{kChangedSince, kChangedSince, kChangedSince, kChangedSince,
                                                QStringLiteral("output|Opções de saída|Report4")}));
         const auto iip = [&](int dump) {
             return r.dumpAt(dump)
@@ -579,28 +589,43 @@ private slots:
         QCOMPARE(columns(r.table(QStringLiteral("Indices")), {QStringLiteral("IIPaeg")}),
                  QStringLiteral("10.4"));
         QCOMPARE(r.withKey(QStringLiteral("report")).size(), 1);
+        // The charts: "Não" draws the stored figures, the caption saying so; after "Cálculo" they
+        // follow, and open without asking.
+        const auto charted = [&](int dump) {
+            const QJsonObject chart =
+                r.dumpAt(dump)[QStringLiteral("charts")][QStringLiteral("TFormGraficos.DBChart1")].toObject();
+            return chart[QStringLiteral("series")][0][QStringLiteral("points")][0][1].toDouble();
+        };
+        QCOMPARE(test::windowCaption(r.dumpAt(3), QStringLiteral("TFormGraficos")),
+                 QStringLiteral(
+                     "Gráficos do Korva - resultados do último cálculo, anteriores às mudanças dos dados"));
+        QCOMPARE(charted(3), 7.4);
+        QCOMPARE(test::windowCaption(r.dumpAt(4), QStringLiteral("TFormGraficos")),
+                 QStringLiteral("Gráficos do Korva"));
+        QCOMPARE(charted(4), 10.4);
     }
 
     // The buttons that show other windows.
     void windowsShown() {
         test::TempDatabase db;
         test::registerCampinas();
-        const auto r =
-            test::replayInWorkWindow(kToResults + "click @SpeedButton30\nclick @TabSheet2\n"
-                                                  "click @SpeedButton27\nanswer no\nanswer cancel\n"
-                                                  "click @SpeedButton1\nanswer no\nanswer ok\n"
-                                                  "click @SpeedButton28\nwindows\n");
+        const auto r = test::replayInWorkWindow(kToResults +
+                                                "click @SpeedButton30\nclick @TabSheet2\n"
+                                                "answer no\nclick @SpeedButton27\nanswer no\nanswer cancel\n"
+                                                "click @SpeedButton1\nanswer no\nanswer ok\n"
+                                                "click @SpeedButton28\nwindows\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         const QJsonArray visible =
             r.withKey(QStringLiteral("windows")).last().value(QStringLiteral("windows")).toArray();
         QVERIFY(visible.contains(QStringLiteral("TFormVisualizarBairros")));
         QVERIFY(visible.contains(QStringLiteral("TFormGraficos")));
-        // Each asks for "Cálculo" first; the report's output dialog and the spreadsheet's message,
-        // which names the folder and says the results were never calculated.
+        // Each asks for "Cálculo" first (the charts too); the report's output dialog and the spreadsheet's
+        // message, which names the folder and says the results were never calculated.
         QCOMPARE(
             r.dialogLines(),
             (QStringList{
-                kNeverCalculated, QStringLiteral("output|Opções de saída|Report4"), kNeverCalculated,
+                kNeverCalculated, kNeverCalculated, QStringLiteral("output|Opções de saída|Report4"),
+                kNeverCalculated,
                 QStringLiteral("information|Korva|O arquivo sera salvo como Campinas-SP na pasta "
                                "%1\nAtenção: resultados ainda não calculados.")
                     .arg(QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("documentos"))))}));

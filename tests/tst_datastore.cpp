@@ -12,11 +12,14 @@
 #include "testing/ScriptedDialogs.h"
 #include "ui/common/Handler.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace korva;
 using namespace korva::store;
@@ -162,6 +165,85 @@ private slots:
             QFAIL("no error");
         } catch (const KorvaError& e) {
             QCOMPARE(e.message(), QStringLiteral("a pasta não existe"));
+        }
+    }
+
+    // Only a regular file is ever replaced: a pipe (what a device or standard output is to the
+    // writer), a link to one or to nothing and a folder are refused with the reason in Portuguese and
+    // stay as they were; through a link to a regular file, that file is replaced and the link kept. A
+    // folder that takes no new files says so, not that it is missing.
+    void onlyRegularFilesAreReplaced_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: written
+        const QString special =
+            QStringLiteral("o nome é de um arquivo especial do sistema (um dispositivo, um "
+                           "canal ou um soquete), que não é substituído; escolha outro nome");
+        QTest::newRow("pipe") << "pipe" << special;
+        QTest::newRow("link to a pipe") << "link to pipe" << special;
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << "o nome é um atalho para um arquivo que não existe, e não é "
+                                            "substituído; escolha outro nome";
+        QTest::newRow("folder") << "folder"
+                                << "já existe uma pasta com esse nome";
+        QTest::newRow("link to a file") << "link to file" << QString();
+    }
+    void onlyRegularFilesAreReplaced() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        const QString target = d.filePath(QStringLiteral("saida.csv"));
+        const QString pipe = d.filePath(QStringLiteral("canal"));
+        const QString file = d.filePath(QStringLiteral("arquivo.csv"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("velho") == 5);
+        old.close();
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(QFile::rename(pipe, target));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(d.mkdir(QStringLiteral("saida.csv")));
+        else
+            QVERIFY(QFile::link(kind == QLatin1String("link to pipe")   ? pipe
+                                : kind == QLatin1String("link to file") ? file
+                                                                        : d.filePath(QStringLiteral("nada")),
+                                target));
+        const auto stateOf = [](const QString& path) {
+            struct stat own {};
+            struct stat named {};
+            const bool link = ::lstat(QFile::encodeName(path).constData(), &own) == 0 && S_ISLNK(own.st_mode);
+            const int type =
+                ::stat(QFile::encodeName(path).constData(), &named) == 0 ? named.st_mode & S_IFMT : 0;
+            return std::pair{link, type};
+        };
+        const auto before = stateOf(target);
+        try {
+            replaceWhenComplete(
+                target,
+                [](const QString& partial) {
+                    QFile f(partial);
+                    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("novo") == 4);
+                },
+                [](const QString& why) { return why; });
+            QVERIFY2(reason.isEmpty(), "written");
+        } catch (const KorvaError& e) {
+            QCOMPARE(e.message(), reason);
+        }
+        QCOMPARE(stateOf(target), before);
+        QCOMPARE(
+            d.entryList(QDir::Hidden | QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+            kind == QLatin1String("pipe") ? 2 : 3); // nothing left beside
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), reason.isEmpty() ? QByteArray("novo") : QByteArray("velho"));
+
+        if (QFileInfo(QStringLiteral("/proc")).isDir()) {
+            try {
+                PartialFile nowhere(QStringLiteral("/proc/x.xlsx"), [](const QString& why) { return why; });
+                QFAIL("made in /proc");
+            } catch (const KorvaError& e) {
+                QCOMPARE(e.message(), QStringLiteral("a pasta não permite gravar"));
+            }
         }
     }
 

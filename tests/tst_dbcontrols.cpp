@@ -324,14 +324,19 @@ private slots:
     }
 
     // A count cell refuses the minus sign, typed (the key, as a letter is) or pasted (the text, with
-    // a message); a column that is not a count takes it.
+    // a message naming the column by its heading); a column that is not a count takes it.
     void countCellsRefuseTheMinusSign() {
         test::addStrata({{1, 300}});
         open();
         auto* grid = new DBGrid(window.get());
         grid->setReadOnly(false);
         grid->bind(dm->DataSourceConsolidado,
-                   {{QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {}, false, true},
+                   {{QStringLiteral("ImoveisInspecionados"),
+                     QStringLiteral("TB"),
+                     40,
+                     {QStringLiteral("Imóveis"), QStringLiteral("Ae. aegypti")},
+                     false,
+                     true},
                     {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40}});
         grid->show();
         activate(window.get());
@@ -340,8 +345,22 @@ private slots:
         QVERIFY(grid->cellEditor());
         QTest::keyClicks(grid->cellEditor(), QStringLiteral("-4000"));
         QCOMPARE(grid->cellEditor()->text(), QStringLiteral("4000"));
-        QVERIFY_THROWS_EXCEPTION(KorvaError,
-                                 grid->writeCell(grid->model()->index(0, 0), QStringLiteral("-4000")));
+        // The message names the column as its heading reads, not by its name in the database.
+        try {
+            grid->writeCell(grid->model()->index(0, 0), QStringLiteral("-4000"));
+            QFAIL("a negative count was taken");
+        } catch (const KorvaError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("O campo 'Imóveis / Ae. aegypti / TB' não aceita números "
+                                    "negativos: contagens de imóveis e de recipientes são zero ou "
+                                    "mais."));
+        }
+        QCOMPARE((GridColumn{QStringLiteral("DepositoAegA1"),
+                             QStringLiteral("A1"),
+                             28,
+                             {QStringLiteral("Tipos de recipientes"), QStringLiteral("A")}})
+                     .heading(),
+                 QStringLiteral("Tipos de recipientes / A1"));
         grid->writeCell(grid->model()->index(0, 1), QStringLiteral("-1"));
         dm->ADOTableConsolidado->post();
         // What the cell shows is stored with the row.

@@ -660,6 +660,15 @@ private slots:
         const QString closed = dir.filePath(QStringLiteral("fechada"));
         QVERIFY(QDir().mkpath(closed));
         QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // What a device or standard output is to the writer: a pipe, named or through a link.
+        const QString pipe = dir.filePath(QStringLiteral("canal"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+        const QString link = dir.filePath(QStringLiteral("saida.xlsx"));
+        QVERIFY(QFile::link(pipe, link));
+        const QString special =
+            QStringLiteral("o nome é de um arquivo especial do sistema (um dispositivo, um "
+                           "canal, um soquete, ou um atalho que não leva a um arquivo "
+                           "comum), que não é substituído; escolha outro nome para o arquivo");
         const QString head = QStringLiteral("korva-panorama: Não foi possível gravar '%1': ");
         QList<std::pair<QStringList, QString>> cases{
             {{QStringLiteral("--xlsx"), missing + "/p.xlsx"},
@@ -672,7 +681,14 @@ private slots:
              head.arg(folderNamed) + "já existe uma pasta com este nome; escolha outro nome para o arquivo"},
             {{QStringLiteral("--xlsx"), file + "/p.xlsx"},
              head.arg(file + "/p.xlsx") + "o caminho '" + file +
-                 "' passa por um arquivo onde deveria haver uma pasta; escolha outra pasta"}};
+                 "' passa por um arquivo onde deveria haver uma pasta; escolha outra pasta"},
+            {{QStringLiteral("--csv"), pipe}, head.arg(pipe) + special},
+            {{QStringLiteral("--xlsx"), link}, head.arg(link) + special}};
+        if (QFileInfo(QStringLiteral("/proc")).isDir()) // a folder that takes no new files
+            cases.append({{QStringLiteral("--xlsx"), QStringLiteral("/proc/p.xlsx")},
+                          head.arg(QStringLiteral("/proc/p.xlsx")) +
+                              "não há permissão para gravar na pasta '/proc'; escolha outra pasta ou peça a "
+                              "permissão a quem administra o computador"});
         if (::geteuid() != 0) // the superuser writes in every folder
             cases.append({{QStringLiteral("--csv"), closed + "/p.csv"},
                           head.arg(closed + "/p.csv") + "não há permissão para gravar na pasta '" + closed +
@@ -684,6 +700,12 @@ private slots:
         }
         QFile::setPermissions(closed,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(QFileInfo(pipe).isSymLink() == false && !QFileInfo(pipe).isFile() && QFileInfo::exists(pipe));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(dir.path())
+                     .entryList({QStringLiteral(".*")},
+                                QDir::Hidden | QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList()); // nothing left beside
 
         // Failures the machine cannot cause here, told the same way; an unknown one keeps the
         // system's text as a detail.

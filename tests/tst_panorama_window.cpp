@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProcess>
 #include <QStackedBarSeries>
 #include <QTableView>
 #include <QTableWidget>
@@ -209,6 +210,21 @@ private slots:
         dialogs.queue(QStringLiteral("cancel"));
         w.SpBtnExcel->click();
         QCOMPARE(shownDialogs().size(), 1);
+
+        // A name of something that is not a file (a device, standard output: here a pipe) is neither
+        // replaced nor given ".xlsx": it is refused, in Portuguese.
+        const QString pipe = dir.filePath("canal");
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+        dialogs.queue(QStringLiteral("file ") + pipe);
+        dialogs.queue(QStringLiteral("ok"));
+        w.SpBtnExcel->click();
+        const QStringList special = shownDialogs();
+        QCOMPARE(special.size(), 2);
+        QVERIFY2(special[1].startsWith("error|Não foi possível gravar '" + pipe +
+                                       "': o nome é de um arquivo especial do sistema"),
+                 qPrintable(special[1]));
+        QVERIFY(!QFileInfo::exists(pipe + ".xlsx"));
+        QVERIFY(QFileInfo::exists(pipe) && !QFileInfo(pipe).isFile());
     }
 
     // A cancelled dialog and a folder without packages leave the table as it was.

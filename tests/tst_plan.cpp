@@ -375,6 +375,37 @@ private slots:
         QCOMPARE(cellText(needs[0][QStringLiteral("SomaDosImoveisATrabalhar")]), QStringLiteral("600"));
     }
 
+    // The number of neighbourhoods is a whole number of at least 1: another answer is refused, saying
+    // so, and asked again; the next good one is kept with the stratum.
+    void neighbourhoodCountMustBeWhole_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("negative") << "-3";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("not whole") << "2,5";
+    }
+    void neighbourhoodCountMustBeWhole() {
+        QFETCH(QString, answer);
+        test::TempDatabase db;
+        test::registerCampinas();
+        const auto r = test::replayInWorkWindow(
+            QStringLiteral("click @SpBtnPlanAmostralNovo\n") +
+            typeStratum(QStringLiteral("10000"), QStringLiteral("400"),
+                        QStringLiteral("text ") + answer + QStringLiteral("\nanswer ok\nanswer text 4")) +
+            QStringLiteral("click @SpBtnPlanAmostralGravar\ndump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(
+            r.dialogLines(),
+            (QStringList{test::kNeighbourhoodsPrompt,
+                         "information|Korva|'" + answer +
+                             "' não serve: o número de bairros deve ser um número inteiro de pelo menos 1.",
+                         test::kNeighbourhoodsPrompt}));
+        QCOMPARE(r.control(QStringLiteral("TFormDadosGerais.Edit4")), QStringLiteral("4"));
+        QCOMPARE(
+            cellText(r.table(QStringLiteral("PlanoAmostral"))[0][QStringLiteral("NumeroDeBairrosNoEstrato")]),
+            QStringLiteral("4"));
+    }
+
     // A new stratum left by "Novo Estrato" or a browse button instead of "Gravar" is stored with
     // what it holds, and feeds neither the needs boxes nor the results tables.
     void newStratumStoredByAMove_data() {

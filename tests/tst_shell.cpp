@@ -276,16 +276,16 @@ dump
         const auto windows = run.withKey(QStringLiteral("windows"));
         QCOMPARE(windows[0]["windows"].toArray(),
                  QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormCadastro")}));
-        QVERIFY(windows[1]["windows"].toArray().contains(QStringLiteral("TFormCadastro")));
+        QVERIFY(!windows[1]["windows"].toArray().contains(QStringLiteral("TFormCadastro")));
         QVERIFY(run.dialogLines().last().contains(QStringLiteral("O cadastro não foi gravado")));
         QCOMPARE(run.table(QStringLiteral("Cadastro")).size(), 1);
         QCOMPARE(cadastroRow(run)["Municipio"].toString(), QStringLiteral("Campinas"));
     }
 
-    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and closing the window
-    // abandons the half-cleared edit, so the work window shows the stored registration and its strata
-    // again, and so does the registration window when it opens next.
-    void closingARefusedEditBringsBackTheStoredRegistration() {
+    // "Limpar" then "Fechar" on a stored registration: nothing is stored, and "Fechar" abandons the
+    // half-cleared edit as closing the window does, so the work window shows the stored registration
+    // and its strata again, and so does the registration window when it opens next.
+    void fecharAbandonsAClearedRegistration() {
         test::TempDatabase db;
         fillSurvey();
         const auto run = test::replay(QStringLiteral(R"(
@@ -295,19 +295,18 @@ click TFormCadastro.SpBtnLimpar
 answer ok
 click TFormCadastro.SpBtnSairCad
 windows
-close TFormCadastro
 inspect TFormDadosGerais.DBEditEstratoPA
 dump
 click TFormDadosGerais.SpBtnEditarCadastro
 dump
 )"));
         QVERIFY2(run.clean(true), qPrintable(run.transcript()));
-        QCOMPARE(run.dialogLines(), QStringList{QStringLiteral(
-                                        "information|Korva|O cadastro não foi gravado: escolha a UF e o "
-                                        "município. Para manter o cadastro anterior, feche esta janela sem "
-                                        "gravar.")});
-        QVERIFY(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray().contains(
-            QStringLiteral("TFormCadastro")));
+        QCOMPARE(
+            run.dialogLines(),
+            QStringList{QStringLiteral("information|Korva|O cadastro não foi gravado: faltou escolher a UF e "
+                                       "o município. Continua valendo o cadastro gravado, Campinas - SP.")});
+        QCOMPARE(run.withKey(QStringLiteral("windows"))[0]["windows"].toArray(),
+                 QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormDadosGerais")}));
         const QJsonObject closed = run.dumpAt(0);
         QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextMunicipio")), QStringLiteral("Campinas"));
         QCOMPARE(test::workWindowText(closed, QStringLiteral("DBTextUF")), QStringLiteral("SP"));
@@ -322,6 +321,64 @@ dump
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditCodMun")), QStringLiteral("3509502"));
         QCOMPARE(run.control(QStringLiteral("TFormCadastro.DBEditPeriodoExec")),
                  QStringLiteral("01/03 a 15/03"));
+    }
+
+    // While the header names no municipality (a registration emptied and refused by "Gravar", the
+    // registration window still open; or none registered) the outputs refuse and say why: the
+    // package row, the workbook, the index report and the charts' printout stay as they were and no
+    // file is written.
+    // Closing the registration window brings the stored registration back.
+    void outputsRefuseABlankHeader() {
+        test::TempDatabase db;
+        fillSurvey();
+        const QString outputs = QStringLiteral(R"(
+answer ok
+answer ok
+answer ok
+answer ok
+click TFormDadosGerais.SpeedButton29
+click TFormDadosGerais.SpeedButton28
+click TFormDadosGerais.SpeedButton1
+click TFormGraficos.SpeedButton2
+)");
+        const auto run = test::replay(QStringLiteral(R"(
+click TFormPrincipal.SpBtnEntrar
+click TFormDadosGerais.TabSheetConsolidado
+click TFormDadosGerais.TabSheet2
+answer no
+click TFormDadosGerais.SpeedButton27
+click TFormDadosGerais.SpBtnEditarCadastro
+click TFormCadastro.SpBtnLimpar
+answer ok
+click TFormCadastro.SpBtnGravarCad
+)") + outputs + QStringLiteral(R"(
+dump
+close TFormCadastro
+dump
+answer yes
+click TFormPrincipal.SpeedButton1
+)") + outputs);
+        QVERIFY2(run.clean(true), qPrintable(run.transcript()));
+        const QString editing =
+            QStringLiteral("error|Erro|O cabeçalho não mostra o município: o cadastro está sendo refeito na "
+                           "janela \"Cadastro de Municípios\". Escolha a UF e o município e grave, ou feche "
+                           "aquela janela para voltar ao cadastro gravado.");
+        const QString none =
+            QStringLiteral("error|Erro|Nenhum município está cadastrado: cadastre o município em \"Editar "
+                           "Cadastro\" antes de gerar relatórios, planilhas ou dados.");
+        const QStringList lines = run.dialogLines();
+        QCOMPARE(lines.size(), 11); // "Cálculo" offered by the charts, "Gravar" refused, "Limpar BD"
+        QCOMPARE(lines.mid(2, 4), QStringList({editing, editing, editing, editing}));
+        QCOMPARE(lines.mid(7, 4), QStringList({none, none, none, none}));
+        const QJsonObject blank = run.dumpAt(0);
+        QCOMPARE(test::workWindowText(blank, QStringLiteral("DBTextMunicipio")), QString());
+        QCOMPARE(blank["tables"]["ORV"].toArray().size(), 1);
+        QCOMPARE(blank["tables"]["ORV"][0]["Municipio"].toString(), QStringLiteral("Campinas"));
+        QCOMPARE(test::workWindowText(run.dumpAt(1), QStringLiteral("DBTextMunicipio")),
+                 QStringLiteral("Campinas"));
+        QVERIFY(run.withKey(QStringLiteral("document")).isEmpty());
+        QVERIFY(run.withKey(QStringLiteral("report")).isEmpty());
+        QVERIFY(!QDir(db.folder()).exists(QStringLiteral("documentos")));
     }
 
     // The database serves one municipality at a time: registering another municipality carries the
@@ -529,6 +586,7 @@ windows
     }
 
     // The survey history opens from the main window, also when no municipality is registered.
+    // There is no survey to archive then, and "Arquivar" says so.
     void historyOpensFromTheMainWindow() {
         test::TempDatabase db;
         fillSurvey();
@@ -537,11 +595,16 @@ answer yes
 click TFormPrincipal.SpeedButton1
 click TFormPrincipal.SpBtnHistorico
 windows
+answer ok
+click TFormHistorico.SpBtnArquivar
 )"));
         QVERIFY2(run.clean(), qPrintable(run.transcript()));
-        QCOMPARE(run.dialogs().size(), 1);
+        QCOMPARE(run.dialogs().size(), 2);
         QCOMPARE(run.withKey(QStringLiteral("windows")).last()["windows"].toArray(),
                  QJsonArray({QStringLiteral("TFormPrincipal"), QStringLiteral("TFormHistorico")}));
+        QCOMPARE(run.dialogLines().last(),
+                 QStringLiteral("error|Erro|Não há levantamento atual para arquivar: nenhum município está "
+                                "cadastrado e não há estratos nem resultados."));
     }
 
     // Killed at any moment of "Limpar BD" (a power cut, a forced close), the store holds the survey

@@ -6,7 +6,7 @@
 //   seed N                     seed the start-block generator
 //   click W.C                  click a button, check box, radio button, link label or tab sheet
 //   type W.C [TEXT]            focus the control, select all and type TEXT key by key (no text: clear)
-//   set W.C TEXT               set the control's text from code
+//   set W.C TEXT               set the control's text from code (a scroll bar: its position)
 //   leave W.C                  move the focus out of the control (its exit handler runs)
 //   choose W.C ITEM            choose ITEM of a combo box or lookup list
 //   select W.C ROW COLUMN      make a grid cell current (0-based row and column as shown); `type`
@@ -56,6 +56,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -85,6 +86,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
@@ -132,11 +134,20 @@ QString controlText(QWidget* w) {
         return l->text();
     if (auto* t = qobject_cast<QTabWidget*>(w))
         return t->tabText(t->currentIndex());
+    if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+        return QString::number(slider->value());
     if (auto* v = qobject_cast<QAbstractItemView*>(w))
         return v->currentIndex().isValid() ? v->currentIndex().data().toString() : QString();
     if (w->isWindow())
         return w->windowTitle();
     return {};
+}
+
+// A whole number given in a script line.
+std::optional<int> position(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 // A rectangle as [left, top, width, height].
@@ -562,6 +573,8 @@ private:
             b->setEditText(text);
         else if (auto* l = qobject_cast<QLabel*>(c))
             l->setText(text);
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(c); slider && position(text))
+            slider->setValue(*position(text)); // a scroll bar moved to a position
         else
             fail(QStringLiteral("não se define o texto de %1").arg(path));
     }

@@ -70,6 +70,44 @@ QString systemReason(int error) {
     }
 }
 
+// Why a new file cannot be made in `folder`: the system's reason, and for a folder that exists but
+// takes no new files (a system folder such as /proc says "no such file") that it does not allow it.
+QString creationReason(int error, const QString& folder) {
+    if (error == ENOENT && QFileInfo(folder).isDir())
+        return systemReason(EACCES);
+    return systemReason(error);
+}
+
+// The file that writing `target` replaces: the target itself (absolute), or, where the target is a
+// link to a regular file, that file, so that the link stays. Whatever else is there (a folder, a
+// device, a pipe, a socket, a link to one of them or to nothing) is never replaced: the reason is
+// thrown as `failure` makes it.
+QString replaceableTarget(const QString& target, const std::function<QString(const QString&)>& failure) {
+    const QString absolute = QFileInfo(target).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    struct stat own {};
+    if (::lstat(name.constData(), &own) != 0)
+        return absolute; // nothing there yet; a folder missing on the way is told when the file is made
+    struct stat named {};
+    if (::stat(name.constData(), &named) != 0)
+        throw KorvaError(failure(QStringLiteral("o nome é um atalho para um arquivo que não existe, e não é "
+                                                "substituído; escolha outro nome")));
+    if (S_ISDIR(named.st_mode))
+        throw KorvaError(failure(systemReason(EISDIR)));
+    if (!S_ISREG(named.st_mode))
+        throw KorvaError(failure(QStringLiteral("o nome é de um arquivo especial do sistema (um dispositivo, "
+                                                "um canal ou um soquete), que não é substituído; escolha "
+                                                "outro nome")));
+    if (!S_ISLNK(own.st_mode))
+        return absolute;
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (!resolved)
+        throw KorvaError(failure(systemReason(errno)));
+    const QString file = QFile::decodeName(resolved);
+    std::free(resolved);
+    return file;
+}
+
 // The same file: the path still names the inode the descriptor is open on.
 bool stillNamed(int fd, const QByteArray& path) {
     struct stat open {};
@@ -116,7 +154,7 @@ bool removeIfAbandoned(const QString& path) {
 } // namespace
 
 PartialFile::PartialFile(const QString& target, std::function<QString(const QString&)> failure)
-    : target_(QFileInfo(target).absoluteFilePath()), failure_(std::move(failure)) {
+    : target_(replaceableTarget(target, failure)), failure_(std::move(failure)) {
     const QFileInfo info(target_);
     const QByteArray pattern =
         QFile::encodeName(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + kPartial)) +
@@ -126,7 +164,7 @@ PartialFile::PartialFile(const QString& target, std::function<QString(const QStr
         QByteArray name = pattern;
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
-            throw KorvaError(failure_(systemReason(errno)));
+            throw KorvaError(failure_(creationReason(errno, info.absolutePath())));
         // Where the file system has no locks the file is written all the same, unprotected.
         const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
         if (taken && stillNamed(fd, name)) {
@@ -149,7 +187,10 @@ PartialFile::~PartialFile() {
 }
 
 bool PartialFile::putInPlace(bool replace, const QString& target) {
-    const QString to = target.isEmpty() ? target_ : QFileInfo(target).absoluteFilePath();
+    QString to = target.isEmpty() ? target_ : QFileInfo(target).absoluteFilePath();
+    // Looked at again: something else may have been put there meanwhile.
+    if (replace)
+        to = replaceableTarget(to, failure_);
     if (::fsync(fd_) != 0)
         throw KorvaError(failure_(systemReason(errno)));
     // As any new file of the user's (the partial file was made private). The mask is read by
@@ -207,9 +248,9 @@ void removeAbandonedPartials(const QString& folder, const QString& targetName) {
 
 void replaceWhenComplete(const QString& target, const std::function<void(const QString& temporary)>& write,
                          const std::function<QString(const QString& reason)>& failure) {
-    const QFileInfo info(target);
+    const QFileInfo info(replaceableTarget(target, failure));
     removeAbandonedPartials(info.absolutePath(), info.fileName());
-    PartialFile partial(target, failure);
+    PartialFile partial(info.absoluteFilePath(), failure);
     {
         const PortableNumbers portable;
         write(partial.path());

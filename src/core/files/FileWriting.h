@@ -14,7 +14,9 @@ namespace korva {
 class PartialFile {
 public:
     // Makes the empty partial file of `target` and locks it; a failure is thrown as the KorvaError
-    // `failure` makes of its reason.
+    // `failure` makes of its reason. Only a regular file is ever replaced: a target that is a folder,
+    // a device, a pipe or a socket (or a link to one, or to nothing) is refused with its reason, and
+    // a link to a regular file has that file replaced, the link kept.
     PartialFile(const QString& target, std::function<QString(const QString& reason)> failure);
     // Unless it was put in place: removed, with the journal a database may have left beside it.
     ~PartialFile();
@@ -43,7 +45,8 @@ void removeAbandonedPartials(const QString& folder, const QString& targetName = 
 
 // Writes a new file in place of `target` through a PartialFile: `write` fills it (the path is
 // given), and it replaces `target` only once complete; a failure leaves nothing half-written behind.
-// Partial files that an earlier writer of `target` left are removed first. A failure of the partial
+// Partial files that an earlier writer of `target` left are removed first. A target that is not a
+// regular file is refused as PartialFile refuses it. A failure of the partial
 // file or of the renaming is thrown as the KorvaError `failure` makes of its reason; what `write`
 // throws passes through. While `write` runs, the C library formats numbers with the point, whatever
 // the user's locale: a number in a file is read by other programs.

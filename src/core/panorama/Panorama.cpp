@@ -1,12 +1,12 @@
 #include "core/panorama/Panorama.h"
 
+#include "core/files/FileWriting.h"
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -753,9 +753,15 @@ QString outputRefusal(const QString& path, const QStringList& folders) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw KorvaError(writeFailure(path, file.errorString()));
+    const auto failure = [&path](const QString& detail) { return writeFailure(path, detail); };
+    replaceWhenComplete(
+        path,
+        [&](const QString& partial) {
+            QFile file(partial);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw KorvaError(failure(file.errorString()));
+        },
+        failure);
 }
 
 std::error_code writeObstacle(const QString& path) {
@@ -776,10 +782,19 @@ std::error_code writeObstacle(const QString& path) {
         return ec;
     if (fs::is_directory(existing))
         return std::make_error_code(std::errc::is_a_directory);
+    // Only a regular file is ever replaced: not a device, a pipe or a socket, nor a link to one or
+    // to nothing.
+    std::error_code linkError;
+    if (fs::exists(fs::symlink_status(target, linkError)) && !fs::is_regular_file(existing))
+        return std::make_error_code(std::errc::file_exists);
 #ifdef Q_OS_UNIX
     // A new file beside the target, one byte written to the disk, removed again.
     std::string probe = (folder / ".korva-XXXXXX").native();
     const int fd = ::mkstemp(probe.data());
+    // A folder that takes no new files at all (a system folder such as /proc) says there is no such
+    // file: it does not allow writing.
+    if (fd < 0 && errno == ENOENT)
+        return std::make_error_code(std::errc::permission_denied);
     if (fd < 0)
         return {errno, std::generic_category()};
     int error = 0;
@@ -810,6 +825,11 @@ QString writeFailure(const QString& path, std::error_code reason, const QString&
                    .arg(folder);
     else if (reason == std::errc::is_a_directory)
         what = QStringLiteral("já existe uma pasta com este nome; escolha outro nome para o arquivo");
+    else if (reason == std::errc::file_exists)
+        what =
+            QStringLiteral("o nome é de um arquivo especial do sistema (um dispositivo, um canal, um "
+                           "soquete, ou um atalho que não leva a um arquivo comum), que não é substituído; "
+                           "escolha outro nome para o arquivo");
     else if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
         what = QStringLiteral("não há permissão para gravar na pasta %1; escolha outra pasta ou peça a "
                               "permissão a quem administra o computador")

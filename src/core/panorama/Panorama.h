@@ -140,13 +140,14 @@ QByteArray csvBytes(const std::vector<Row>& rows);
 // Why an output may not be written at `path`: it lies inside one of the folders read (nothing is
 // ever written there). Empty when it may.
 QString outputRefusal(const QString& path, const QStringList& folders);
-// Writes the file through a temporary file beside it, renamed when complete. Throws KorvaError
-// with the reason, as writeFailure tells it.
+// Writes the file through a temporary file beside it, renamed when complete (replaceWhenComplete:
+// only a regular file is ever replaced). Throws KorvaError with the reason, as writeFailure tells it.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // What keeps a file from being written at `path` now, found by doing what writing it does: its
 // folder must exist and be a folder, take a new file and the bytes written to it, and have room
-// left; the name must not be a folder's. Empty when nothing does.
+// left; the name must not be a folder's, nor anything else than a regular file's (a device, a pipe, a
+// link to no regular file: file_exists). Empty when nothing does.
 std::error_code writeObstacle(const QString& path);
 // "Não foi possível gravar 'PATH': " and what happened, in Portuguese, with what to do about it.
 // The system's own text (`detail`) is added only where the failure is none of those known.

@@ -292,7 +292,7 @@ void DBGrid::writeCell(const QModelIndex& index, const QString& text) {
         throw KorvaError(
             QStringLiteral("O campo '%1' não aceita números negativos: contagens de imóveis e de "
                            "recipientes são zero ou mais.")
-                .arg(shown.field));
+                .arg(shown.heading()));
     if (c->recNo() != index.row() + 1)
         c->setRecNo(index.row() + 1);
     startEdit();
@@ -318,6 +318,16 @@ void DBGrid::pushEditor() {
     writeCell(editIndex_, editor->text());
     editor->setModified(false);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+QString GridColumn::heading() const {
+    QStringList parts;
+    const QString own = title.isEmpty() ? field : title;
+    for (const QString& group : groups)
+        if (!own.startsWith(group)) // "A" above "A1" adds nothing
+            parts << group;
+    parts << own;
+    return parts.join(QStringLiteral(" / "));
 }
 
 // ---- GroupedHeader

@@ -31,6 +31,10 @@ struct GridColumn {
     // A count of buildings or containers: a whole number that is never negative, so the cell
     // refuses the minus sign.
     bool count = false;
+
+    // The column as the user reads its heading, the captions above the title first: "Imóveis /
+    // Ae. aegypti / TB".
+    QString heading() const;
 };
 
 class CursorModel : public QAbstractTableModel, public store::DataLink {

@@ -61,12 +61,16 @@ public:
     IndicesPage* indices = nullptr;
 
     // The survey as the header shows it: the reports' parameters, the names of the files made.
+    // Every output is made for the municipality the header names: while it names none (the
+    // registration emptied by "Limpar" and not stored yet, or no municipality registered) it
+    // refuses, saying why (KorvaError), as requireRegistration() does.
     struct Header {
         QString municipality;
         QString state;
         QString period;
     };
     Header header() const;
+    void requireRegistration() const;
 
     // The texts the results sub-tabs show for the municipality's positive containers of each type
     // (A1 ... E) and for their shares.

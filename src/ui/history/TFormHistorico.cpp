@@ -8,6 +8,7 @@
 #include "core/package/Package.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
+#include "core/survey/Calculation.h"
 #include "core/survey/Consolidation.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbGrid.h"
@@ -146,6 +147,15 @@ const Trend kTrends[] = {
     {"SerieIB", "IB", "IB", QColor(0, 128, 192)},
 };
 
+// The step between two ticks of the value axis up to `top`: 1, 2 or 5 times a power of ten, the
+// smallest that makes at most six steps, so that every tick's number is written whole.
+double tickStep(double top) {
+    for (double power = 1;; power *= 10)
+        for (const double step : {power, 2 * power, 5 * power})
+            if (top / step <= 6)
+                return step;
+}
+
 QString chartTitle() {
     return QStringLiteral("Índice de infestação predial (IIP) e índice de Breteau (IB) do Município em cada "
                           "levantamento");
@@ -257,6 +267,9 @@ void TFormHistorico::build() {
     chart_->values->setTickType(QValueAxis::TicksDynamic);
     chart_->values->setTickAnchor(0);
     chart_->values->setGridLineVisible(false);
+    // Labels wider than the room the chart keeps for them would be cut down to "…", and that room
+    // does not grow with the range (95, 120): they are drawn whole.
+    chart_->values->setTruncateLabels(false);
     for (QAbstractAxis* axis :
          {static_cast<QAbstractAxis*>(chart_->surveys), static_cast<QAbstractAxis*>(chart_->values)}) {
         axis->setTitleFont(look::tahoma(8, true));
@@ -410,6 +423,17 @@ bool TFormHistorico::archiveCurrent(bool askBeforeReplacing) {
 }
 
 void TFormHistorico::SpBtnArquivarClick() {
+    // No strata and nothing calculated (after "Limpar BD", or a municipality just registered): there
+    // is no survey to archive, rather than one whose results wait for "Cálculo".
+    store::TDataModule1& d = dm();
+    const results::StoredCalculation stored = results::readStoredCalculation(*d.ADOConnection1);
+    if (!stored.totals && stored.consolidado.isEmpty())
+        throw KorvaError(
+            d.ADOTableCadastro->rowCount() == 0
+                ? QStringLiteral("Não há levantamento atual para arquivar: nenhum município está "
+                                 "cadastrado e não há estratos nem resultados.")
+                : QStringLiteral("O levantamento atual não tem estratos: não há resultados para "
+                                 "arquivar."));
     archiveCurrent(true);
 }
 
@@ -499,7 +523,7 @@ void TFormHistorico::reloadChart() {
             texts << text;
         }
         for (qsizetype i = 0; i < points.size(); ++i)
-            texts[i]->setText(num::general(points[i].y()));
+            texts[i]->setText(num::fixed(points[i].y(), 1)); // as the statistics and reports: "4,0"
     }
 
     QCategoryAxis* axis = chart_->surveys;
@@ -519,10 +543,13 @@ void TFormHistorico::reloadChart() {
     axis->setLabelsVisible(n > 0);
     axis->setTitleVisible(n > 0);
 
-    // Room above the highest point for its label, and always the whole of the medium band.
-    const double top = std::max(5.0, std::ceil(highest * 1.15 + 0.5));
+    // Room above the highest point for its label, and always the whole of the medium band; the axis
+    // ends on a tick.
+    const double room = std::max(5.0, std::ceil(highest * 1.15 + 0.5));
+    const double step = tickStep(room);
+    const double top = std::ceil(room / step) * step;
     chart_->values->setRange(0, top);
-    chart_->values->setTickInterval(top <= 6 ? 1 : top <= 12 ? 2 : top <= 30 ? 5 : 10);
+    chart_->values->setTickInterval(step);
     for (qsizetype b = 0; b < chart_->bands.size(); ++b) {
         const double low = kBands[b].low;
         const double high = kBands[b].high < 0 ? top : kBands[b].high;

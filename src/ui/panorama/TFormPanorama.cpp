@@ -473,7 +473,10 @@ void TFormPanorama::SpBtnExcelClick() {
                                       QStringLiteral("Pasta de trabalho do Excel (*.xlsx)"), proposal);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
+    // A name without an extension gets one, unless it names something already there: that is
+    // replaced, if it is a file, or refused as what it is (a folder, a device...).
+    if (const QFileInfo answered(path);
+        answered.suffix().isEmpty() && !answered.exists() && !answered.isSymLink())
         path += QStringLiteral(".xlsx");
     if (const QString refusal = outputRefusal(path, {folder_}); !refusal.isEmpty())
         throw KorvaError(QStringLiteral("A planilha não foi gravada: %1.").arg(refusal));

@@ -262,16 +262,17 @@ void IndicesPage::SpeedButton26Click() {
 }
 
 void IndicesPage::SpeedButton27Click() {
-    look::showWindow(forms().FormGraficos);
+    forms().FormGraficos->showCharts(results::offerCalculation());
 }
 
 void IndicesPage::SpeedButton1Click() {
+    frame_.requireRegistration();
     runReport(QStringLiteral("Report4"), {}, results::offerCalculation());
 }
 
 void IndicesPage::SpeedButton28Click() {
-    const QString note = results::offerCalculation();
     const WorkWindow::Header header = frame_.header();
+    const QString note = results::offerCalculation();
     output::exportIndexSheet(header.municipality, header.state, header.period, *dm().ADOQueryIndices, note);
 }
 

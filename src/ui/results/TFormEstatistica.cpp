@@ -161,8 +161,12 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     Edit3->setText(s.iip.variance);
     Edit4->setText(s.iip.deviation);
     Edit5->setText(s.iip.variation);
+    // A survey without strata has no risk class (its IIP of 0 is no low risk): the banner says so.
     // Between the classes the banner stays as it was.
-    if (s.risk) {
+    if (d.ADOTableConsolidado->isEmpty()) {
+        Panel1->setText(QStringLiteral("Nenhum estrato"));
+        look::setBackground(Panel1, look::moneyGreen());
+    } else if (s.risk) {
         const results::Rgb c = results::riskColour(*s.risk);
         Panel1->setText(results::riskCaption(*s.risk));
         look::setBackground(Panel1, QColor(c.red, c.green, c.blue));

@@ -3,11 +3,13 @@
 #include "core/numbers/NumberText.h"
 #include "core/store/DataModule.h"
 #include "core/survey/Consolidation.h"
+#include "ui/common/CalculationOffer.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
 #include "ui/common/Forms.h"
 #include "ui/common/Handler.h"
 #include "ui/common/RegistrationWindow.h"
+#include "ui/common/WorkWindow.h"
 #include "ui/output/ImagePrinting.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QLegend>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -51,7 +55,7 @@ const ChartPlace kCharts[] = {
     {&TFormGraficos::DBChart3, "DBChart3", QRect(484, 36, 468, 282),
      "Índice de Breteau (IB) para Ae.aegypti em cada estrato do Município", "Índice de Breteau (IB)", false,
      false},
-    {&TFormGraficos::DBChart2, "DBChart2", QRect(8, 324, 944, 262),
+    {&TFormGraficos::DBChart2, "DBChart2", QRect(8, 324, 944, 248),
      "                          Frequência percentual de criadouros positivos para Ae.aegypti em cada "
      "estrato do "
      "Município",
@@ -118,6 +122,12 @@ QBrush seriesBrush(const SeriesPlace& s) {
 // Room between two strata's names under the bars, and between a bar and its value.
 constexpr qreal kLabelGap = 4;
 
+// The containers chart keeps each of its bars at least kMinBar pixels wide, the seven bars of a
+// stratum taking kTypesGroup of its room: where the strata do not all fit, it shows as many as fit,
+// its scroll bar moving along them.
+constexpr qreal kMinBar = 3;
+constexpr qreal kTypesGroup = 0.8;
+
 QFont strataFont() {
     return look::tahoma(8);
 }
@@ -181,6 +191,10 @@ struct TFormGraficos::Parts {
     QList<QGraphicsSimpleTextItem*> strataLabels[3];
     QList<QGraphicsSimpleTextItem*> valueLabels[3];
     QGraphicsSimpleTextItem* empty[3]{};
+    // The strata the containers chart shows: `shown` of them from `first`.
+    qsizetype first = 0;
+    qsizetype shown = 0;
+    bool fitting = false;
 };
 
 TFormGraficos::TFormGraficos() : chart1Title_(QString::fromUtf8(kCharts[Chart1].title)) {
@@ -237,6 +251,16 @@ void TFormGraficos::buildLayout() {
     SpeedButton1 = new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Fechar"),
                                    QStringLiteral("fechar"));
     SpeedButton1->setGeometry(852, y - 8, 100, 38);
+
+    // Under the containers chart, while it cannot show every stratum.
+    ScrollBarCriadouros = new QScrollBar(Qt::Horizontal, this);
+    ScrollBarCriadouros->setObjectName(QStringLiteral("ScrollBarCriadouros"));
+    ScrollBarCriadouros->setGeometry(8, 574, 944, 16);
+    ScrollBarCriadouros->hide();
+    connect(ScrollBarCriadouros, &QScrollBar::valueChanged, this, [this] {
+        fitTypes();
+        placeLabels(Chart2);
+    });
 }
 
 // The charts are made when the window is first shown: building them takes a few milliseconds that
@@ -263,8 +287,7 @@ void TFormGraficos::buildCharts() {
 
         auto* series = new QBarSeries();
         series->setObjectName(QLatin1String(place.name) + QStringLiteral("Barras"));
-        if (!place.legend)
-            series->setBarWidth(0.4);
+        series->setBarWidth(c == Chart2 ? kTypesGroup : 0.4);
         chart->addSeries(series);
 
         auto* strata = new QBarCategoryAxis();
@@ -290,7 +313,11 @@ void TFormGraficos::buildCharts() {
         parts_->empty[c] = chartText(chart, kEmptyNotice, look::tahoma(10, true));
         parts_->empty[c]->setText(QStringLiteral("Nenhum estrato"));
         parts_->empty[c]->hide();
-        connect(chart, &QChart::plotAreaChanged, this, [this, c] { placeLabels(c); });
+        connect(chart, &QChart::plotAreaChanged, this, [this, c] {
+            if (c == Chart2)
+                fitTypes();
+            placeLabels(c);
+        });
 
         auto* view = new QChartView(chart, this);
         view->setObjectName(QLatin1String(place.name));
@@ -346,6 +373,11 @@ void TFormGraficos::buildCharts() {
     parts_->charts[Chart1]->setTitle(titleHtml(chart1Title_));
     for (QChartView* view : {DBChart1, DBChart3, DBChart2})
         view->show();
+}
+
+void TFormGraficos::showCharts(const QString& note) {
+    setWindowTitle(results::captionWithNote(QStringLiteral("Gráficos do Korva"), note));
+    look::showWindow(this);
 }
 
 void TFormGraficos::showEvent(QShowEvent* event) {
@@ -417,10 +449,14 @@ void TFormGraficos::reload() {
         parts_->strata[c]->setLabelsVisible(!categories.isEmpty());
         parts_->strata[c]->setLineVisible(!categories.isEmpty());
         parts_->strata[c]->setTitleVisible(!categories.isEmpty());
-        // Room above the highest bar for its value.
-        const double top = high[c] > 0 ? high[c] * 1.15 : 1.0;
-        parts_->values[c]->setRange(low[c], top);
+        // Room above the highest bar for its value; shares end at 100 %.
+        const double top = c == Chart2 ? std::min(100.0, high[c]) : high[c] * 1.15;
+        parts_->values[c]->setRange(low[c], top > 0 ? top : 1.0);
         parts_->values[c]->applyNiceNumbers();
+        if (c == Chart2 && parts_->values[c]->max() > 100)
+            parts_->values[c]->setMax(100);
+        if (c == Chart2)
+            fitTypes();
 
         QChart* chart = parts_->charts[c];
         keepTexts(parts_->strataLabels[c], categories.size(), chart, kStratumLabel, strataFont());
@@ -438,13 +474,39 @@ QString TFormGraficos::barText(int set, int index) const {
         return {};
     const QBarSet* bars = parts_->sets[set];
     return QStringLiteral("Estrato %1 - %2: %3")
-        .arg(categories_[index], bars->label(), num::general(bars->at(index)));
+        .arg(categories_[index], bars->label(), num::fixed(bars->at(index), 1));
+}
+
+// The strata the containers chart shows: every one while each bar is at least kMinBar wide,
+// otherwise as many as fit from the scroll bar's position.
+void TFormGraficos::fitTypes() {
+    if (!parts_ || parts_->fitting)
+        return;
+    parts_->fitting = true;
+    const qsizetype n = categories_.size();
+    const qreal room = parts_->charts[Chart2]->plotArea().width() * kTypesGroup;
+    const qsizetype types = parts_->series[Chart2]->count();
+    const qsizetype fit = std::max<qsizetype>(1, static_cast<qsizetype>(room / (types * kMinBar)));
+    const bool scrolls = n > fit && room > 0;
+    {
+        const QSignalBlocker quiet(ScrollBarCriadouros);
+        ScrollBarCriadouros->setRange(0, scrolls ? static_cast<int>(n - fit) : 0);
+        ScrollBarCriadouros->setPageStep(static_cast<int>(fit));
+        ScrollBarCriadouros->setSingleStep(1);
+    }
+    ScrollBarCriadouros->setVisible(scrolls);
+    parts_->first = scrolls ? ScrollBarCriadouros->value() : 0;
+    parts_->shown = scrolls ? fit : n;
+    if (n > 0)
+        parts_->strata[Chart2]->setRange(categories_[parts_->first],
+                                         categories_[parts_->first + parts_->shown - 1]);
+    parts_->fitting = false;
 }
 
 // The strata's names under the bars, each whole: every one where they fit, otherwise every second,
-// third ... (the others on hovering their bars). The values over the bars, each where it overlaps
-// no value already placed (from the left), so that none is drawn over another. An empty chart says
-// so in the middle of its plot.
+// third ... (the others on hovering their bars), of the strata the chart shows. The values over the bars,
+// each where it overlaps no value already placed (from the left), so that none is drawn over another. An
+// empty chart says so in the middle of its plot.
 void TFormGraficos::placeLabels(int c) {
     if (!parts_)
         return;
@@ -460,17 +522,21 @@ void TFormGraficos::placeLabels(int c) {
         return;
     }
     QList<QGraphicsSimpleTextItem*>& names = parts_->strataLabels[c];
+    const bool part = c == Chart2 && parts_->shown > 0;
+    const qsizetype from = part ? parts_->first : 0;
+    const qsizetype shown = part ? parts_->shown : n;
     const QFontMetricsF strataMetrics(strataFont());
     qreal widest = 0;
     for (const QString& name : std::as_const(categories_))
         widest = std::max(widest, strataMetrics.horizontalAdvance(name));
-    const qreal slot = plot.width() / static_cast<qreal>(n);
+    const qreal slot = plot.width() / static_cast<qreal>(shown);
     const qsizetype step = slot > 0 ? std::max<qsizetype>(1, std::ceil((widest + kLabelGap) / slot)) : n;
     for (qsizetype i = 0; i < names.size(); ++i) {
         QGraphicsSimpleTextItem* name = names[i];
         const qreal x = chart->mapToPosition(QPointF(static_cast<qreal>(i), 0), series).x();
         name->setPos(x - name->boundingRect().width() / 2, plot.bottom() + kLabelGap);
-        name->setVisible(i % step == 0);
+        // Every step-th stratum, so that a name stays with its stratum as the chart scrolls.
+        name->setVisible(i >= from && i < from + shown && i % step == 0);
     }
 
     QList<QGraphicsSimpleTextItem*>& values = parts_->valueLabels[c];
@@ -482,7 +548,7 @@ void TFormGraficos::placeLabels(int c) {
             set = parts_->sets[s];
     qreal widestValue = 0;
     for (qsizetype i = 0; i < values.size() && set && i < set->count(); ++i) {
-        values[i]->setText(num::general(set->at(static_cast<int>(i))));
+        values[i]->setText(num::fixed(set->at(static_cast<int>(i)), 1)); // as the statistics: "4,0"
         widestValue = std::max(widestValue, values[i]->boundingRect().width());
     }
     QList<QRectF> placed; // left to right
@@ -537,6 +603,9 @@ void TFormGraficos::SpeedButton1Click() {
 // ---- Printing
 
 void TFormGraficos::SpeedButton2Click() {
+    // Printed for the municipality the work window names.
+    forms().FormDadosGerais->ensureBuilt();
+    forms().FormDadosGerais->requireRegistration();
     // The window's image: the heading and the three charts, without the five controls.
     const QList<QWidget*> controls{RadioButton1, RadioButton2, RadioButton3, SpeedButton2, SpeedButton1};
     for (QWidget* w : controls)

@@ -10,6 +10,7 @@ class QLabel;
 class QRadioButton;
 class QChartView;
 class QBarSet;
+class QScrollBar;
 
 namespace korva {
 
@@ -34,6 +35,8 @@ public:
     QRadioButton* RadioButton3;
     SpeedButton* SpeedButton2;
     SpeedButton* SpeedButton1;
+    // Moves the containers chart along the strata when they do not all fit.
+    QScrollBar* ScrollBarCriadouros = nullptr;
 
     void FormShow();
     void RadioButton1Click();
@@ -41,6 +44,10 @@ public:
     void RadioButton3Click();
     void SpeedButton1Click();
     void SpeedButton2Click();
+
+    // Shows the window (brings it to the front if open), its caption with what the charts are made
+    // of when they are not the results of the stored counts (see offerCalculation()).
+    void showCharts(const QString& note);
 
     // Draws the points of the shared index view as it stands.
     void reload();
@@ -50,7 +57,7 @@ public:
     static constexpr const char* kStratumLabel = "estrato";
     static constexpr const char* kValueLabel = "valor";
     static constexpr const char* kEmptyNotice = "vazio";
-    // What hovering a bar shows: "Estrato 5 - IIPaeg: 3,7".
+    // What hovering a bar shows: "Estrato 5 - IIPaeg: 3,7" (one decimal, "4,0").
     QString barText(int set, int index) const;
 
 protected:
@@ -65,6 +72,7 @@ private:
     // The strata of one class, the house index chart titled for it.
     void filterClass(results::Risk risk);
     void placeLabels(int chart);
+    void fitTypes();
     std::unique_ptr<Parts> parts_;
     std::unique_ptr<ViewLink> viewLink_;
     QString chart1Title_;

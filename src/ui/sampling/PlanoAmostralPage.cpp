@@ -248,11 +248,20 @@ void PlanoAmostralPage::showNeighbourhoodCount() {
 }
 
 // Asks how many neighbourhoods the stratum has. The answer is shown as typed; a whole number of at
-// least 1 is kept with the stratum, anything else (Cancel included) leaves what it held.
+// least 1 is kept with the stratum. Any other answer is refused, saying what it must be, and asked
+// again; none (Cancel) leaves what the stratum held.
 void PlanoAmostralPage::askNeighbourhoodCount() {
-    const QString answer = dialogs().input(
-        QStringLiteral("Obrigatório"),
-        QStringLiteral("Informe o número de bairros a serem computados neste estrato"), QString());
+    QString answer;
+    for (;;) {
+        answer = dialogs().input(
+            QStringLiteral("Obrigatório"),
+            QStringLiteral("Informe o número de bairros a serem computados neste estrato"), QString());
+        if (answer.trimmed().isEmpty() || (num::isValidInt(answer) && num::parseInt(answer) >= 1))
+            break;
+        dialogs().information(
+            QStringLiteral("'%1' não serve: o número de bairros deve ser um número inteiro de pelo menos 1.")
+                .arg(num::excerpt(answer)));
+    }
     Edit4->setText(answer);
     Cursor* plan = dm().ADOTablePlanoAmostral;
     if (plan->isEmpty() || !num::isValidInt(answer) || num::parseInt(answer) < 1)

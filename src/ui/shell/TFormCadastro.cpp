@@ -149,6 +149,23 @@ void TFormCadastro::SpBtnSairCadClick() {
         close();
         return;
     }
+    // A stored registration emptied ("Limpar") and not chosen again cannot be stored: "Fechar"
+    // abandons it as closing the window does, so the stored registration is back on every window.
+    if (cadastro->state() == store::Cursor::State::Edit) {
+        if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
+            cadastro->cancel();
+            QStringList stored{cadastro->asText("Municipio").trimmed(), cadastro->asText("UF").trimmed()};
+            stored.removeAll(QString());
+            dialogs().information(
+                QStringLiteral("O cadastro não foi gravado: faltou escolher %1. Continua valendo o cadastro "
+                               "gravado%2.")
+                    .arg(missing.join(QStringLiteral(" e ")),
+                         stored.isEmpty() ? QString()
+                                          : QStringLiteral(", ") + stored.join(QStringLiteral(" - "))));
+            close();
+            return;
+        }
+    }
     if (!storeRegistration())
         return;
     close();

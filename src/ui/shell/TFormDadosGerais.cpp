@@ -174,6 +174,8 @@ void TFormDadosGerais::SpBtnEditarCadastroClick() {
 }
 
 void TFormDadosGerais::SpeedButton29Click() {
+    // The package names the municipality the header shows: a blank one would replace the good row.
+    requireRegistration();
     forms().FormORV->buildPackage();
 }
 
