@@ -3,6 +3,7 @@
 // uncertain risk class. Expected figures worked out independently of the program.
 
 #include "core/numbers/NumberText.h"
+#include "core/package/PrecisionFile.h"
 #include "core/survey/Precision.h"
 #include "core/survey/SurveyPrecision.h"
 
@@ -182,6 +183,74 @@ private slots:
         QVERIFY(!p.municipality.estimable);
         QCOMPARE(p.municipality.inspected, 135); // 105 from blocks, 30 typed
         QCOMPARE(estimateTexts(p.municipality.houseAeg).withInterval(), QStringLiteral("7,4")); // 10 of 135
+    }
+
+    // The companion file: a row per stratum then the municipality's, empty where nothing can be
+    // estimated; the overview reads the municipality's bounds and class back.
+    void companionFile() {
+        QList<StratumBlocks> strata;
+        for (int h = 0; h < kBlocks.size(); ++h) {
+            StratumBlocks s{QString::number(h + 1), kBlocksInStratum[h], {}, {}};
+            for (const Block& b : kBlocks[h]) {
+                StratumCounts c;
+                c.inspected = b.inspected;
+                c.aegOutros = b.buildings;
+                c.containers[0] = b.containers;
+                s.blocks.append(c);
+            }
+            s.counts = sumOfBlocks(s.blocks);
+            strata.append(s);
+        }
+        const QByteArray bytes = package::precisionBytes(surveyPrecision(strata));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6); // header, three strata, the municipality, and the last line's end
+        QCOMPARE(lines[0], package::precisionHeader().join(QLatin1Char(';')));
+        QCOMPARE(lines[3], QStringLiteral("Estrato;3;1;25;9;0,0;;;0,0;;;0,0;;;0,0;;;;;Baixo;"));
+        QCOMPARE(lines[4],
+                 QStringLiteral("Municipio;;8;;114;7,0;2,4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;"
+                                "1,39;40,2;Alto;Sim"));
+        QCOMPARE(lines[5], QString());
+        const package::PrecisionReading read = package::readPrecision(bytes);
+        QVERIFY2(read.precision, qPrintable(read.reason));
+        QCOMPARE(read.precision->lower, std::optional<double>(2.4));
+        QCOMPARE(read.precision->upper, std::optional<double>(18.7));
+        QCOMPARE(read.precision->uncertain, std::optional<bool>(true));
+
+        // A stratum typed as totals: its row and the municipality's say nothing of precision.
+        strata[1].blocks.clear();
+        const QStringList typed = QString::fromUtf8(package::precisionBytes(surveyPrecision(strata)).mid(3))
+                                      .split(QStringLiteral("\r\n"));
+        QCOMPARE(typed[2], QStringLiteral("Estrato;2;0;30;60;6,7;;;10,0;;;0,0;;;0,0;;;;;Alto;"));
+        QCOMPARE(typed[4], QStringLiteral("Municipio;;0;;114;7,0;;;10,5;;;0,0;;;0,0;;;;;Alto;"));
+        QCOMPARE(package::readPrecision(typed.join(QStringLiteral("\r\n")).toUtf8()).precision->lower,
+                 std::nullopt);
+    }
+
+    void companionThatDoesNotParse_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray header = package::precisionHeader().join(QLatin1Char(';')).toUtf8() + "\r\n";
+        QTest::newRow("another file")
+            << QByteArray("a;b\r\n") << "linha 1 do arquivo de precisão: o cabeçalho não é o esperado";
+        QTest::newRow("no municipality")
+            << header << "o arquivo de precisão não termina na linha do município";
+        QTest::newRow("a short line") << header + "Municipio;;8\r\n"
+                                      << "linha 2 do arquivo de precisão: 3 campos; são 21";
+        QTest::newRow("bounds with a point")
+            << header + "Municipio;;8;;114;7,0;2.4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;Alto;"
+                        "Sim\r\n"
+            << "linha 2 do arquivo de precisão: os limites ou \"Incerta\" do município não se leem";
+        QTest::newRow("lines ended by LF alone")
+            << QByteArray("Nivel\n")
+            << "o arquivo de precisão não é um CSV (UTF-8, \";\", linhas terminadas em CR LF)";
+    }
+    void companionThatDoesNotParse() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const package::PrecisionReading read = package::readPrecision(bytes);
+        QVERIFY(!read.precision);
+        QCOMPARE(read.reason, reason);
     }
 
     void uncertainOnlyWhenTheBoundsCrossAClass_data() {

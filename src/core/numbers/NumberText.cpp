@@ -126,6 +126,10 @@ void setDecimalSeparator(QChar separator) {
 }
 
 QString fixed(long double value, int decimals) {
+    return fixed(value, decimals, decimalSeparator());
+}
+
+QString fixed(long double value, int decimals, QChar separator) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -136,7 +140,7 @@ QString fixed(long double value, int decimals) {
         out += QLatin1Char('-');
     out += QString::fromStdString(d.integerPart);
     if (decimals > 0) {
-        out += decimalSeparator();
+        out += separator;
         out += QString::fromStdString(d.fraction);
     }
     return out;

@@ -17,6 +17,8 @@ void setDecimalSeparator(QChar separator);
 // Fixed decimals ("%.0f", "%.2f", ...): the value is taken to 18 significant digits, then
 // rounded half away from zero at the last kept decimal. No thousands separators.
 QString fixed(long double value, int decimals);
+// The same with a given separator, whatever the user's: files that fix their decimal comma.
+QString fixed(long double value, int decimals, QChar separator);
 // The same rounding, returned as a number.
 long double roundFixed(long double value, int decimals);
 // A format of the form "%.Nf", "%Wf" or "%W.Nf" (no precision means two decimals, so "%1f"
