@@ -1,6 +1,8 @@
 #include "core/history/History.h"
 
 #include "core/numbers/NumberText.h"
+#include "core/store/Columns.h"
+#include "core/store/Schema.h"
 #include "core/survey/Statistics.h"
 
 #include <QHash>
@@ -34,9 +36,54 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a.toDouble() == b.toDouble();
 }
 
+const store::TableDef& historicoTable() {
+    return *store::findTable(table::Historico);
+}
+
+const store::TableDef& estratosTable() {
+    return *store::findTable(table::HistoricoEstratos);
+}
+
 // Columns of a Historico row that identify it rather than hold its figures.
-constexpr int kNumberColumn = 0;
-constexpr int kDateColumn = 6;
+bool identifiesSurvey(const QString& column) {
+    return column == QLatin1String(col::Levantamento) || column == QLatin1String(col::DataArquivamento);
+}
+
+// The strata of each risk class, low to high: their count and their share of all strata.
+constexpr const char* kClassCounts[] = {col::EstratosBaixoRisco, col::EstratosMedioRisco,
+                                        col::EstratosAltoRisco};
+constexpr const char* kClassShares[] = {col::PercentBaixoRisco, col::PercentMedioRisco,
+                                        col::PercentAltoRisco};
+// The positive containers of each type, A1 to E (their shares are kPercentContainers).
+constexpr std::array<const char*, results::kContainerTypes> kContainers{
+    col::DepositoA1, col::DepositoA2, col::DepositoB, col::DepositoC,
+    col::DepositoD1, col::DepositoD2, col::DepositoE};
+
+// A row of `table` in its declared column order, each value put in the column it names.
+class RowBuilder {
+public:
+    explicit RowBuilder(const store::TableDef& table) : table_(table), row_(table.columns.size()) {}
+    RowBuilder& set(const char* column, const QVariant& value) {
+        row_[table_.columnIndex(QString::fromUtf8(column))] = value;
+        return *this;
+    }
+    QList<QVariant> row() const { return row_; }
+
+private:
+    const store::TableDef& table_;
+    QList<QVariant> row_;
+};
+
+// Whether two rows of `table` hold the same values, the columns `ignored` apart.
+bool sameRow(const store::TableDef& table, const QList<QVariant>& a, const QList<QVariant>& b,
+             bool (*ignored)(const QString&)) {
+    if (a.size() != table.columns.size() || b.size() != table.columns.size())
+        return false;
+    for (qsizetype c = 0; c < table.columns.size(); ++c)
+        if (!ignored(table.columns[c].name) && !sameValue(a[c], b[c]))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -80,11 +127,11 @@ QList<StratumRow> strataRows(const StoredResults& stored) {
         StratumRow s;
         s.stratum = row.stratum.toLongLong();
         s.programmed = row.programmed.toLongLong();
-        s.inspected = row.column("ImoveisInspecionados").toLongLong();
-        s.iipAeg = row.column("IIPaeg").toDouble();
-        s.ibAeg = row.column("IBaeg").toDouble();
-        s.iipAlb = row.column("IIPalb").toDouble();
-        s.ibAlb = row.column("IBalb").toDouble();
+        s.inspected = row.column(col::ImoveisInspecionados).toLongLong();
+        s.iipAeg = row.column(col::IIPaeg).toDouble();
+        s.ibAeg = row.column(col::IBaeg).toDouble();
+        s.iipAlb = row.column(col::IIPalb).toDouble();
+        s.ibAlb = row.column(col::IBalb).toDouble();
         out.append(s);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -127,54 +174,64 @@ Preparation prepareArchive(const StoredResults& stored) {
 
 // ---- Rows
 
+QVariant historicoValue(const QList<QVariant>& row, const QString& column) {
+    return row.value(historicoTable().columnIndex(column));
+}
+
+QVariant estratoValue(const QList<QVariant>& row, const QString& column) {
+    return row.value(estratosTable().columnIndex(column));
+}
+
 QList<QVariant> historicoRow(const Archive& archive, long long number, const QString& date) {
     const Summary& s = archive.summary;
-    QList<QVariant> row{wholeOf(number),
-                        wholeOf(archive.id.code),
-                        archive.id.municipality,
-                        archive.id.state,
-                        archive.id.year,
-                        archive.id.period,
-                        date,
-                        wholeOf(s.strata),
-                        wholeOf(s.programmed),
-                        wholeOf(s.inspected),
-                        floatingOf(s.iip),
-                        floatingOf(s.ib),
-                        s.situation};
-    for (size_t k = 0; k < 3; ++k) {
-        row << wholeOf(s.classCounts[k].toLongLong());
-        row << floatingOf(s.classShares[k]);
+    RowBuilder row(historicoTable());
+    row.set(col::Levantamento, wholeOf(number))
+        .set(col::CodigoMunicipio, wholeOf(archive.id.code))
+        .set(col::Municipio, archive.id.municipality)
+        .set(col::UF, archive.id.state)
+        .set(col::Ano, archive.id.year)
+        .set(col::PeriodoDeExecucao, archive.id.period)
+        .set(col::DataArquivamento, date)
+        .set(col::TotalEstratos, wholeOf(s.strata))
+        .set(col::ImoveisProgramados, wholeOf(s.programmed))
+        .set(col::ImoveisInspecionados, wholeOf(s.inspected))
+        .set(col::IIP, floatingOf(s.iip))
+        .set(col::IB, floatingOf(s.ib))
+        .set(col::SituacaoMunicipio, s.situation);
+    for (size_t k = 0; k < s.classCounts.size(); ++k) {
+        row.set(kClassCounts[k], wholeOf(s.classCounts[k].toLongLong()));
+        row.set(kClassShares[k], floatingOf(s.classShares[k]));
     }
-    for (long long n : s.containers)
-        row << wholeOf(n);
-    row << wholeOf(s.containerTotal);
-    for (const QString& share : s.containerShares)
-        row << floatingOf(share);
-    return row;
+    for (size_t i = 0; i < kContainers.size(); ++i) {
+        row.set(kContainers[i], wholeOf(s.containers[i]));
+        row.set(results::kPercentContainers[i], floatingOf(s.containerShares[i]));
+    }
+    row.set(col::TotalDepositos, wholeOf(s.containerTotal));
+    return row.row();
 }
 
 QList<QVariant> estratoRow(const StratumRow& s, long long number) {
-    return {wholeOf(number),    wholeOf(s.stratum), wholeOf(s.programmed), wholeOf(s.inspected),
-            QVariant(s.iipAeg), QVariant(s.ibAeg),  QVariant(s.iipAlb),    QVariant(s.ibAlb)};
+    return RowBuilder(estratosTable())
+        .set(col::Levantamento, wholeOf(number))
+        .set(col::Estrato, wholeOf(s.stratum))
+        .set(col::ImoveisProgramados, wholeOf(s.programmed))
+        .set(col::ImoveisInspecionados, wholeOf(s.inspected))
+        .set(col::IIPaeg, QVariant(s.iipAeg))
+        .set(col::IBaeg, QVariant(s.ibAeg))
+        .set(col::IIPalb, QVariant(s.iipAlb))
+        .set(col::IBalb, QVariant(s.ibAlb))
+        .row();
 }
 
 bool sameFigures(const QList<QVariant>& historico, const QList<QList<QVariant>>& estratos,
                  const Archive& archive) {
-    const QList<QVariant> now = historicoRow(archive, 0, QString());
-    if (historico.size() != now.size() || estratos.size() != archive.strata.size())
+    if (!sameRow(historicoTable(), historico, historicoRow(archive, 0, QString()), identifiesSurvey) ||
+        estratos.size() != archive.strata.size())
         return false;
-    for (qsizetype c = 0; c < now.size(); ++c)
-        if (c != kNumberColumn && c != kDateColumn && !sameValue(historico[c], now[c]))
+    const auto survey = [](const QString& column) { return column == QLatin1String(col::Levantamento); };
+    for (qsizetype r = 0; r < estratos.size(); ++r)
+        if (!sameRow(estratosTable(), estratos[r], estratoRow(archive.strata[r], 0), survey))
             return false;
-    for (qsizetype r = 0; r < estratos.size(); ++r) {
-        const QList<QVariant> row = estratoRow(archive.strata[r], 0);
-        if (estratos[r].size() != row.size())
-            return false;
-        for (qsizetype c = 1; c < row.size(); ++c)
-            if (!sameValue(estratos[r][c], row[c]))
-                return false;
-    }
     return true;
 }
 

@@ -95,12 +95,17 @@ Preparation prepareArchive(const StoredResults& stored);
 
 // ---- Rows of the history tables
 
-// The Historico row of an archive, in the table's column order. Throws KorvaError when a stored
-// share text is not a number.
+// A row of Historico or HistoricoEstratos holds one value per column of the table, in the table's
+// declared order (as its cursors read it); each value is put in and found by its column's name.
+QVariant historicoValue(const QList<QVariant>& row, const QString& column);
+QVariant estratoValue(const QList<QVariant>& row, const QString& column);
+
+// The Historico row of an archive. Throws KorvaError when a stored share text is not a number.
 QList<QVariant> historicoRow(const Archive& archive, long long number, const QString& date);
 // The HistoricoEstratos row of one stratum.
 QList<QVariant> estratoRow(const StratumRow& stratum, long long number);
-// Whether stored rows of a survey hold the figures the archive would store (number and date apart).
+// Whether stored rows of a survey hold the figures the archive would store, column by column
+// (number and date apart).
 bool sameFigures(const QList<QVariant>& historico, const QList<QList<QVariant>>& estratos,
                  const Archive& archive);
 

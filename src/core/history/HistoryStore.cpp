@@ -1,5 +1,6 @@
 #include "core/history/HistoryStore.h"
 
+#include "core/store/Columns.h"
 #include "core/store/Cursor.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ public:
     }
 };
 
+// A stored row as the history's rows hold it: in the table's declared column order, the cursor's.
 QList<QVariant> rowValues(const Cursor& cursor, int row) {
     QList<QVariant> out;
     out.reserve(cursor.columnCount());
@@ -30,11 +32,11 @@ QList<QVariant> rowValues(const Cursor& cursor, int row) {
 
 Identification identificationOf(const QList<QVariant>& historico) {
     Identification id;
-    id.code = historico.value(1).toLongLong();
-    id.municipality = historico.value(2).toString();
-    id.state = historico.value(3).toString();
-    id.year = historico.value(4).toString();
-    id.period = historico.value(5).toString();
+    id.code = historicoValue(historico, col::CodigoMunicipio).toLongLong();
+    id.municipality = historicoValue(historico, col::Municipio).toString();
+    id.state = historicoValue(historico, col::UF).toString();
+    id.year = historicoValue(historico, col::Ano).toString();
+    id.period = historicoValue(historico, col::PeriodoDeExecucao).toString();
     return id;
 }
 
@@ -43,18 +45,18 @@ Identification identificationOf(const QList<QVariant>& historico) {
 StoredResults readStoredResults(store::Connection& connection) {
     StoredResults out;
 
-    TableReader cadastro(connection, QStringLiteral("Cadastro"));
+    TableReader cadastro(connection, table::Cadastro);
     if (!cadastro.isEmpty()) {
-        const QString municipality = cadastro.asText("Municipio");
-        if (municipality.trimmed().isEmpty() || cadastro.isNull("CodigoMunicipio")) {
+        const QString municipality = cadastro.asText(col::Municipio);
+        if (municipality.trimmed().isEmpty() || cadastro.isNull(col::CodigoMunicipio)) {
             out.incompleteRegistration = true;
         } else {
             Identification id;
-            id.code = cadastro.asInteger("CodigoMunicipio");
+            id.code = cadastro.asInteger(col::CodigoMunicipio);
             id.municipality = municipality;
-            id.state = cadastro.asText("UF");
-            id.year = cadastro.asText("Ano");
-            id.period = cadastro.asText("PeriodoDeExecucao");
+            id.state = cadastro.asText(col::UF);
+            id.year = cadastro.asText(col::Ano);
+            id.period = cadastro.asText(col::PeriodoDeExecucao);
             out.id = id;
         }
     }
@@ -64,20 +66,22 @@ StoredResults readStoredResults(store::Connection& connection) {
 }
 
 QString ArchivedSurvey::date() const {
-    return row.value(6).toString();
+    return historicoValue(row, col::DataArquivamento).toString();
 }
 
 std::optional<ArchivedSurvey> findArchived(store::Connection& connection, const Identification& id) {
-    TableReader historico(connection, QStringLiteral("Historico"));
+    TableReader historico(connection, table::Historico);
     for (int r = 0; r < historico.rowCount(); ++r) {
         ArchivedSurvey found;
         found.row = rowValues(historico, r);
         if (!identificationOf(found.row).sameSurvey(id))
             continue;
-        found.number = found.row.value(0).toLongLong();
-        TableReader estratos(connection, QStringLiteral("HistoricoEstratos"));
+        found.number = historicoValue(found.row, col::Levantamento).toLongLong();
+        TableReader estratos(connection, table::HistoricoEstratos);
+        const int survey = estratos.columnIndex(col::Levantamento);
         for (int e = 0; e < estratos.rowCount(); ++e)
-            if (!estratos.rowValue(e, 0).isNull() && estratos.rowValue(e, 0).toLongLong() == found.number)
+            if (!estratos.rowValue(e, survey).isNull() &&
+                estratos.rowValue(e, survey).toLongLong() == found.number)
                 found.strata << rowValues(estratos, e);
         return found;
     }
@@ -85,16 +89,17 @@ std::optional<ArchivedSurvey> findArchived(store::Connection& connection, const 
 }
 
 long long storeArchive(store::Connection& connection, const Archive& archive, const QString& date) {
-    TableReader historico(connection, QStringLiteral("Historico"));
+    TableReader historico(connection, table::Historico);
+    const int surveyNumber = historico.columnIndex(col::Levantamento);
     int same = -1;
     long long highest = 0;
     for (int r = 0; r < historico.rowCount(); ++r) {
         const QList<QVariant> row = rowValues(historico, r);
-        highest = std::max(highest, row.value(0).toLongLong());
+        highest = std::max(highest, historicoValue(row, col::Levantamento).toLongLong());
         if (same < 0 && identificationOf(row).sameSurvey(archive.id))
             same = r;
     }
-    const long long number = same >= 0 ? historico.rowValue(same, 0).toLongLong() : highest + 1;
+    const long long number = same >= 0 ? historico.rowValue(same, surveyNumber).toLongLong() : highest + 1;
     const QList<QVariant> row = historicoRow(archive, number, date);
     if (same >= 0) {
         historico.setRecNo(same + 1);
@@ -102,13 +107,15 @@ long long storeArchive(store::Connection& connection, const Archive& archive, co
     } else {
         historico.append();
     }
-    for (int c = 0; c < row.size(); ++c)
-        historico.setValue(c, row[c]);
+    for (int c = 0; c < historico.columnCount(); ++c)
+        historico.setValue(c, historicoValue(row, historico.column(c).name));
     historico.post();
 
-    TableReader estratos(connection, QStringLiteral("HistoricoEstratos"));
+    TableReader estratos(connection, table::HistoricoEstratos);
+    const int stratumSurvey = estratos.columnIndex(col::Levantamento);
     for (int r = estratos.rowCount() - 1; r >= 0; --r) {
-        if (estratos.rowValue(r, 0).isNull() || estratos.rowValue(r, 0).toLongLong() != number)
+        if (estratos.rowValue(r, stratumSurvey).isNull() ||
+            estratos.rowValue(r, stratumSurvey).toLongLong() != number)
             continue;
         estratos.setRecNo(r + 1);
         estratos.remove();
@@ -116,15 +123,15 @@ long long storeArchive(store::Connection& connection, const Archive& archive, co
     for (const StratumRow& s : archive.strata) {
         const QList<QVariant> values = estratoRow(s, number);
         estratos.append();
-        for (int c = 0; c < values.size(); ++c)
-            estratos.setValue(c, values[c]);
+        for (int c = 0; c < estratos.columnCount(); ++c)
+            estratos.setValue(c, estratoValue(values, estratos.column(c).name));
         estratos.post();
     }
     return number;
 }
 
 QList<Identification> archivedMunicipalities(store::Connection& connection) {
-    TableReader historico(connection, QStringLiteral("Historico"));
+    TableReader historico(connection, table::Historico);
     QList<Identification> out;
     for (int r = 0; r < historico.rowCount(); ++r) {
         const Identification id = identificationOf(rowValues(historico, r));
@@ -139,10 +146,11 @@ QList<Identification> archivedMunicipalities(store::Connection& connection) {
 }
 
 QList<QList<QVariant>> archivedStrata(store::Connection& connection, const QList<long long>& numbers) {
-    TableReader estratos(connection, QStringLiteral("HistoricoEstratos"));
+    TableReader estratos(connection, table::HistoricoEstratos);
+    const int survey = estratos.columnIndex(col::Levantamento);
     QList<QList<QList<QVariant>>> ofSurvey(numbers.size());
     for (int r = 0; r < estratos.rowCount(); ++r) {
-        const QVariant number = estratos.rowValue(r, 0);
+        const QVariant number = estratos.rowValue(r, survey);
         const qsizetype at = number.isNull() ? -1 : numbers.indexOf(number.toLongLong());
         if (at >= 0)
             ofSurvey[at] << rowValues(estratos, r);

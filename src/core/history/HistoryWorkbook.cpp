@@ -1,6 +1,8 @@
 #include "core/history/HistoryWorkbook.h"
 
 #include "core/files/Workbook.h"
+#include "core/history/History.h"
+#include "core/store/Columns.h"
 #include "core/survey/Risk.h"
 
 #include <QHash>
@@ -13,64 +15,63 @@ namespace {
 enum class Kind { Text, Whole, OneDecimal, TwoDecimals, Situation };
 
 struct Column {
-    int source; // column of the Historico (or HistoricoEstratos) row
+    const char* column; // of the Historico (or HistoricoEstratos) row
     const char* caption;
     Kind kind;
     double width;
+    bool ofSurvey = false; // on the sheet of the strata: a column of the stratum's Historico row
 };
 
 // The sheet of the surveys: every column of Historico but the survey's number.
 const Column kSurveyColumns[] = {
-    {2, "Município", Kind::Text, 28},
-    {3, "UF", Kind::Text, 5},
-    {1, "Código", Kind::Whole, 10},
-    {4, "Ano", Kind::Text, 6},
-    {5, "Período", Kind::Text, 24},
-    {6, "Arquivado em", Kind::Text, 12},
-    {7, "Estratos", Kind::Whole, 9},
-    {8, "Imóveis programados", Kind::Whole, 12},
-    {9, "Imóveis inspecionados", Kind::Whole, 12},
-    {10, "IIP", Kind::OneDecimal, 7},
-    {11, "IB", Kind::OneDecimal, 7},
-    {12, "Situação", Kind::Situation, 13},
-    {13, "Estratos de baixo risco (N°)", Kind::Whole, 11},
-    {14, "Estratos de baixo risco (%)", Kind::TwoDecimals, 11},
-    {15, "Estratos de médio risco (N°)", Kind::Whole, 11},
-    {16, "Estratos de médio risco (%)", Kind::TwoDecimals, 11},
-    {17, "Estratos de alto risco (N°)", Kind::Whole, 11},
-    {18, "Estratos de alto risco (%)", Kind::TwoDecimals, 11},
-    {19, "A1 (N°)", Kind::Whole, 8},
-    {20, "A2 (N°)", Kind::Whole, 8},
-    {21, "B (N°)", Kind::Whole, 8},
-    {22, "C (N°)", Kind::Whole, 8},
-    {23, "D1 (N°)", Kind::Whole, 8},
-    {24, "D2 (N°)", Kind::Whole, 8},
-    {25, "E (N°)", Kind::Whole, 8},
-    {26, "Criadouros (N°)", Kind::Whole, 10},
-    {27, "A1 (%)", Kind::OneDecimal, 8},
-    {28, "A2 (%)", Kind::OneDecimal, 8},
-    {29, "B (%)", Kind::OneDecimal, 8},
-    {30, "C (%)", Kind::OneDecimal, 8},
-    {31, "D1 (%)", Kind::OneDecimal, 8},
-    {32, "D2 (%)", Kind::OneDecimal, 8},
-    {33, "E (%)", Kind::OneDecimal, 8},
+    {col::Municipio, "Município", Kind::Text, 28},
+    {col::UF, "UF", Kind::Text, 5},
+    {col::CodigoMunicipio, "Código", Kind::Whole, 10},
+    {col::Ano, "Ano", Kind::Text, 6},
+    {col::PeriodoDeExecucao, "Período", Kind::Text, 24},
+    {col::DataArquivamento, "Arquivado em", Kind::Text, 12},
+    {col::TotalEstratos, "Estratos", Kind::Whole, 9},
+    {col::ImoveisProgramados, "Imóveis programados", Kind::Whole, 12},
+    {col::ImoveisInspecionados, "Imóveis inspecionados", Kind::Whole, 12},
+    {col::IIP, "IIP", Kind::OneDecimal, 7},
+    {col::IB, "IB", Kind::OneDecimal, 7},
+    {col::SituacaoMunicipio, "Situação", Kind::Situation, 13},
+    {col::EstratosBaixoRisco, "Estratos de baixo risco (N°)", Kind::Whole, 11},
+    {col::PercentBaixoRisco, "Estratos de baixo risco (%)", Kind::TwoDecimals, 11},
+    {col::EstratosMedioRisco, "Estratos de médio risco (N°)", Kind::Whole, 11},
+    {col::PercentMedioRisco, "Estratos de médio risco (%)", Kind::TwoDecimals, 11},
+    {col::EstratosAltoRisco, "Estratos de alto risco (N°)", Kind::Whole, 11},
+    {col::PercentAltoRisco, "Estratos de alto risco (%)", Kind::TwoDecimals, 11},
+    {col::DepositoA1, "A1 (N°)", Kind::Whole, 8},
+    {col::DepositoA2, "A2 (N°)", Kind::Whole, 8},
+    {col::DepositoB, "B (N°)", Kind::Whole, 8},
+    {col::DepositoC, "C (N°)", Kind::Whole, 8},
+    {col::DepositoD1, "D1 (N°)", Kind::Whole, 8},
+    {col::DepositoD2, "D2 (N°)", Kind::Whole, 8},
+    {col::DepositoE, "E (N°)", Kind::Whole, 8},
+    {col::TotalDepositos, "Criadouros (N°)", Kind::Whole, 10},
+    {col::PercentDepA1, "A1 (%)", Kind::OneDecimal, 8},
+    {col::PercentDepA2, "A2 (%)", Kind::OneDecimal, 8},
+    {col::PercentDepB, "B (%)", Kind::OneDecimal, 8},
+    {col::PercentDepC, "C (%)", Kind::OneDecimal, 8},
+    {col::PercentDepD1, "D1 (%)", Kind::OneDecimal, 8},
+    {col::PercentDepD2, "D2 (%)", Kind::OneDecimal, 8},
+    {col::PercentDepE, "E (%)", Kind::OneDecimal, 8},
 };
 
-// The sheet of the strata: the survey's identification (columns of its Historico row, negative
-// numbers below), then the stratum's columns.
-constexpr int kFromSurvey = -100;
+// The sheet of the strata: the survey's identification, then the stratum's columns.
 const Column kStratumColumns[] = {
-    {kFromSurvey + 2, "Município", Kind::Text, 28},
-    {kFromSurvey + 3, "UF", Kind::Text, 5},
-    {kFromSurvey + 4, "Ano", Kind::Text, 6},
-    {kFromSurvey + 5, "Período", Kind::Text, 24},
-    {1, "Estrato", Kind::Whole, 8},
-    {2, "Imóveis programados", Kind::Whole, 12},
-    {3, "Imóveis inspecionados", Kind::Whole, 12},
-    {4, "IIP Ae. aegypti", Kind::OneDecimal, 10},
-    {5, "IB Ae. aegypti", Kind::OneDecimal, 10},
-    {6, "IIP Ae. albopictus", Kind::OneDecimal, 10},
-    {7, "IB Ae. albopictus", Kind::OneDecimal, 10},
+    {col::Municipio, "Município", Kind::Text, 28, true},
+    {col::UF, "UF", Kind::Text, 5, true},
+    {col::Ano, "Ano", Kind::Text, 6, true},
+    {col::PeriodoDeExecucao, "Período", Kind::Text, 24, true},
+    {col::Estrato, "Estrato", Kind::Whole, 8},
+    {col::ImoveisProgramados, "Imóveis programados", Kind::Whole, 12},
+    {col::ImoveisInspecionados, "Imóveis inspecionados", Kind::Whole, 12},
+    {col::IIPaeg, "IIP Ae. aegypti", Kind::OneDecimal, 10},
+    {col::IBaeg, "IB Ae. aegypti", Kind::OneDecimal, 10},
+    {col::IIPalb, "IIP Ae. albopictus", Kind::OneDecimal, 10},
+    {col::IBalb, "IB Ae. albopictus", Kind::OneDecimal, 10},
 };
 
 Colour colourOf(const results::Rgb& c) {
@@ -97,11 +98,11 @@ struct Looks {
 };
 
 // A sheet of `columns`, one row per row of `rows` under the head, `value` giving each cell's value
-// from the row and the column's source.
+// from the row and the column.
 template <size_t N>
 void fillSheet(Sheet sheet, const Looks& looks, const Column (&columns)[N],
                const QList<QList<QVariant>>& rows,
-               const std::function<QVariant(const QList<QVariant>&, int)>& value) {
+               const std::function<QVariant(const QList<QVariant>&, const Column&)>& value) {
     for (size_t c = 0; c < N; ++c) {
         const int column = static_cast<int>(c);
         sheet.text(0, column, QString::fromUtf8(columns[c].caption), looks.head);
@@ -111,7 +112,7 @@ void fillSheet(Sheet sheet, const Looks& looks, const Column (&columns)[N],
     int r = 1;
     for (const QList<QVariant>& row : rows) {
         for (size_t c = 0; c < N; ++c) {
-            const QVariant v = value(row, columns[c].source);
+            const QVariant v = value(row, columns[c]);
             if (v.isNull())
                 continue;
             const int column = static_cast<int>(c);
@@ -143,17 +144,18 @@ void writeHistoryWorkbook(const QString& path, const HistoryBook& book) {
     writeWorkbook(path, [&book](Workbook& workbook) {
         const Looks looks(workbook);
         fillSheet(workbook.sheet(QStringLiteral("Levantamentos")), looks, kSurveyColumns, book.surveys,
-                  [](const QList<QVariant>& row, int source) { return row.value(source); });
+                  [](const QList<QVariant>& row, const Column& c) { return historicoValue(row, c.column); });
         // Each stratum under the identification of its survey.
         QHash<qlonglong, const QList<QVariant>*> surveyOf;
         for (const QList<QVariant>& s : book.surveys)
-            surveyOf.insert(s.value(0).toLongLong(), &s);
+            surveyOf.insert(historicoValue(s, col::Levantamento).toLongLong(), &s);
         fillSheet(workbook.sheet(QStringLiteral("Estratos")), looks, kStratumColumns, book.strata,
-                  [&surveyOf](const QList<QVariant>& row, int source) {
-                      if (source >= 0)
-                          return row.value(source);
-                      const QList<QVariant>* survey = surveyOf.value(row.value(0).toLongLong(), nullptr);
-                      return survey ? survey->value(source - kFromSurvey) : QVariant();
+                  [&surveyOf](const QList<QVariant>& row, const Column& c) {
+                      if (!c.ofSurvey)
+                          return estratoValue(row, c.column);
+                      const QList<QVariant>* survey =
+                          surveyOf.value(estratoValue(row, col::Levantamento).toLongLong(), nullptr);
+                      return survey ? historicoValue(*survey, c.column) : QVariant();
                   });
     });
 }

@@ -11,7 +11,7 @@
 namespace korva::history {
 
 struct HistoryBook {
-    QList<QList<QVariant>> surveys; // Historico rows, in column order, as listed
+    QList<QList<QVariant>> surveys; // Historico rows (as History.h lays them out), as listed
     QList<QList<QVariant>> strata;  // HistoricoEstratos rows of those surveys
 };
 

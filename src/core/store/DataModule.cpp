@@ -1,6 +1,7 @@
 #include "core/store/DataModule.h"
 
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 
 #include <QFileInfo>
 
@@ -38,45 +39,43 @@ TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(paren
 
 void TDataModule1::createCursors() {
 
-    ADOTableCadastro = makeTable(QStringLiteral("ADOTableCadastro"), QStringLiteral("Cadastro"),
-                                 DataSourceCadastro, QStringLiteral("DataSourceCadastro"));
-    ADOTablePlanoAmostral =
-        makeTable(QStringLiteral("ADOTablePlanoAmostral"), QStringLiteral("PlanoAmostral"),
-                  DataSourcePlanoAmostral, QStringLiteral("DataSourcePlanoAmostral"));
-    ADOTableDefQuart = makeTable(QStringLiteral("ADOTableDefQuart"), QStringLiteral("DefinicaoQuart"),
+    ADOTableCadastro = makeTable(QStringLiteral("ADOTableCadastro"), table::Cadastro, DataSourceCadastro,
+                                 QStringLiteral("DataSourceCadastro"));
+    ADOTablePlanoAmostral = makeTable(QStringLiteral("ADOTablePlanoAmostral"), table::PlanoAmostral,
+                                      DataSourcePlanoAmostral, QStringLiteral("DataSourcePlanoAmostral"));
+    ADOTableDefQuart = makeTable(QStringLiteral("ADOTableDefQuart"), table::DefinicaoQuart,
                                  DataSourceDefQuart, QStringLiteral("DataSourceDefQuart"));
-    ADOTableNecessidades = makeTable(QStringLiteral("ADOTableNecessidades"), QStringLiteral("Necessidades"),
+    ADOTableNecessidades = makeTable(QStringLiteral("ADOTableNecessidades"), table::Necessidades,
                                      DataSourceNecessidades, QStringLiteral("DataSourceNecessidades"));
-    ADOTableConsolidado = makeTable(QStringLiteral("ADOTableConsolidado"), QStringLiteral("Consolidado"),
+    ADOTableConsolidado = makeTable(QStringLiteral("ADOTableConsolidado"), table::Consolidado,
                                     DataSourceConsolidado, QStringLiteral("DataSourceConsolidado"));
     ADOTableTotalConsolidado =
-        makeTable(QStringLiteral("ADOTableTotalConsolidado"), QStringLiteral("TotaisDoConsolidado"),
+        makeTable(QStringLiteral("ADOTableTotalConsolidado"), table::TotaisDoConsolidado,
                   DataSourceTotalConsolidado, QStringLiteral("DataSourceTotalConsolidado"));
-    ADOQueryIndices = makeQuery(QStringLiteral("ADOQueryIndices"), QStringLiteral("Select * from Indices"),
-                                DataSourceIndices, QStringLiteral("DataSourceIndices"));
+    ADOQueryIndices =
+        makeQuery(QStringLiteral("ADOQueryIndices"), QStringLiteral("Select * from %1").arg(table::Indices),
+                  DataSourceIndices, QStringLiteral("DataSourceIndices"));
     ADOQueryPercCriadouros = makeQuery(QStringLiteral("ADOQueryPercCriadouros"),
-                                       QStringLiteral("Select * from PercentuaisCriadouros;"),
+                                       QStringLiteral("Select * from %1;").arg(table::PercentuaisCriadouros),
                                        DataSourcePercCriadouros, QStringLiteral("DataSourcePercCriadouros"));
-    ADOQueryORV = makeQuery(QStringLiteral("ADOQueryORV"), QStringLiteral("Select * from ORV"), DataSourceORV,
-                            QStringLiteral("DataSourceORV"));
-    ADOTableEstados = makeTable(QStringLiteral("ADOTableEstados"), QStringLiteral("EstadosDoBrasil"),
-                                DataSourceEstados, QStringLiteral("DataSourceEstados"));
-    ADOTableMunicipios = makeTable(QStringLiteral("ADOTableMunicipios"), QStringLiteral("MunicípiosDoBrasil"),
+    ADOQueryORV = makeQuery(QStringLiteral("ADOQueryORV"), QStringLiteral("Select * from %1").arg(table::ORV),
+                            DataSourceORV, QStringLiteral("DataSourceORV"));
+    ADOTableEstados = makeTable(QStringLiteral("ADOTableEstados"), table::EstadosDoBrasil, DataSourceEstados,
+                                QStringLiteral("DataSourceEstados"));
+    ADOTableMunicipios = makeTable(QStringLiteral("ADOTableMunicipios"), table::MunicipiosDoBrasil,
                                    DataSourceMunicipios, QStringLiteral("DataSourceMunicipios"));
 
     // The archived surveys, oldest first, and the strata of the one chosen.
     ADOQueryHistorico = makeQuery(QStringLiteral("ADOQueryHistorico"), historyStatement(),
                                   DataSourceHistorico, QStringLiteral("DataSourceHistorico"));
     ADOTableHistoricoEstratos =
-        makeTable(QStringLiteral("ADOTableHistoricoEstratos"), QStringLiteral("HistoricoEstratos"),
+        makeTable(QStringLiteral("ADOTableHistoricoEstratos"), table::HistoricoEstratos,
                   DataSourceHistoricoEstratos, QStringLiteral("DataSourceHistoricoEstratos"));
 
-    ADOTablePlanoAmostral->setMaster(ADOTableCadastro, QStringLiteral("CodigoMunicipio"),
-                                     QStringLiteral("CodigoMunicipio"));
-    ADOTableDefQuart->setMaster(ADOTablePlanoAmostral, QStringLiteral("Estrato"), QStringLiteral("Estrato"));
-    ADOTableMunicipios->setMaster(ADOTableEstados, QStringLiteral("Estado"), QStringLiteral("UF"));
-    ADOTableHistoricoEstratos->setMaster(ADOQueryHistorico, QStringLiteral("Levantamento"),
-                                         QStringLiteral("Levantamento"));
+    ADOTablePlanoAmostral->setMaster(ADOTableCadastro, col::CodigoMunicipio, col::CodigoMunicipio);
+    ADOTableDefQuart->setMaster(ADOTablePlanoAmostral, col::Estrato, col::Estrato);
+    ADOTableMunicipios->setMaster(ADOTableEstados, col::Estado, col::UF);
+    ADOTableHistoricoEstratos->setMaster(ADOQueryHistorico, col::Levantamento, col::Levantamento);
 
     for (Cursor* c : cursors_)
         c->open();
@@ -115,10 +114,12 @@ Cursor* TDataModule1::makeQuery(const QString& name, const QString& sql, DataSou
 
 QString TDataModule1::historyStatement(std::optional<long long> municipality) {
     // Surveys of one year in the order they were first archived (a replaced survey keeps its place).
+    const QString order = QStringLiteral(" order by %1, %2").arg(col::Ano, col::Levantamento);
     if (!municipality)
-        return QStringLiteral("Select * from Historico order by Ano, Levantamento");
-    return QStringLiteral("Select * from Historico where CodigoMunicipio = %1 order by Ano, Levantamento")
-        .arg(*municipality);
+        return QStringLiteral("Select * from %1").arg(table::Historico) + order;
+    return QStringLiteral("Select * from %1 where %2 = %3")
+               .arg(table::Historico, col::CodigoMunicipio, QString::number(*municipality)) +
+           order;
 }
 
 Cursor* TDataModule1::cursor(const QString& objectName) const {

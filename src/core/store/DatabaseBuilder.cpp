@@ -2,6 +2,7 @@
 
 #include "core/files/FileWriting.h"
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/Schema.h"
 #include "core/store/StoreError.h"
 
@@ -76,17 +77,18 @@ void build(const QString& path, BuildSummary& summary) {
         for (const QList<TableDef>* list : {&tables(), &historyTables()})
             for (const auto& t : *list)
                 run(q, createTableSql(t));
-        run(q, QStringLiteral("CREATE INDEX IdxMunicipiosUF ON %1 (\"UF\")")
-                   .arg(quoted(QStringLiteral("MunicípiosDoBrasil"))));
-        run(q, QStringLiteral(
-                   "CREATE INDEX IdxPlanoAmostralMunicipio ON \"PlanoAmostral\" (\"CodigoMunicipio\")"));
-        run(q, QStringLiteral("CREATE INDEX IdxDefinicaoQuartEstrato ON \"DefinicaoQuart\" (\"Estrato\")"));
+        run(q, QStringLiteral("CREATE INDEX IdxMunicipiosUF ON %1 (%2)")
+                   .arg(quoted(table::MunicipiosDoBrasil), quoted(col::UF)));
+        run(q, QStringLiteral("CREATE INDEX IdxPlanoAmostralMunicipio ON %1 (%2)")
+                   .arg(quoted(table::PlanoAmostral), quoted(col::CodigoMunicipio)));
+        run(q, QStringLiteral("CREATE INDEX IdxDefinicaoQuartEstrato ON %1 (%2)")
+                   .arg(quoted(table::DefinicaoQuart), quoted(col::Estrato)));
         for (const QString& sql : historyIndexSql())
             run(q, sql);
         const auto states = readList(QStringLiteral(":/reference/estados.tsv"));
         const auto municipalities = readList(QStringLiteral(":/reference/municipios.tsv"));
-        fill(db, QStringLiteral("EstadosDoBrasil"), states, 3);
-        fill(db, QStringLiteral("MunicípiosDoBrasil"), municipalities, 3);
+        fill(db, table::EstadosDoBrasil, states, 3);
+        fill(db, table::MunicipiosDoBrasil, municipalities, 3);
         if (!db.commit())
             throw storeError(db.lastError());
         q.finish();

@@ -1,6 +1,7 @@
 #include "core/store/Schema.h"
 
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/Connection.h"
 #include "core/store/StoreError.h"
 
@@ -9,6 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace korva::store {
 
@@ -29,61 +33,86 @@ ColumnDef memo(const char* name) {
 
 QList<TableDef> makeTables() {
     QList<TableDef> t;
-    t.append({"DefinicaoQuart",
-              {integer("Estrato"), integer("Item"), text("Bairro", 35), text("Quarteirao", 5),
-               text("Observação", 72), integer("TotalQuartBairro"), memo("QuarteiroesATrabalhar")}});
+    t.append({table::DefinicaoQuart,
+              {integer(col::Estrato), integer(col::Item), text(col::Bairro, 35), text(col::Quarteirao, 5),
+               text(col::Observacao, 72), integer(col::TotalQuartBairro), memo(col::QuarteiroesATrabalhar)}});
     // The number of neighbourhoods announced for a stratum came after the ten declared columns.
-    t.append({"PlanoAmostral",
-              {integer("CodigoMunicipio"), integer("Estrato"), integer("NumeroDeImoveisNoEstrato"),
-               floating("TamanhoDaAmostra"), integer("NumeroDeQuarteiroesNoEstrato"),
-               floating("EstimativaDeImoveisPorQuart"), integer("QuartQueComporaoAmostra"),
-               floating("PercentualDeQuartAmostrado"), floating("IntervaloDeQuart"), integer("QuartInicial"),
-               integer("NumeroDeBairrosNoEstrato")}});
+    t.append({table::PlanoAmostral,
+              {integer(col::CodigoMunicipio), integer(col::Estrato), integer(col::NumeroDeImoveisNoEstrato),
+               floating(col::TamanhoDaAmostra), integer(col::NumeroDeQuarteiroesNoEstrato),
+               floating(col::EstimativaDeImoveisPorQuart), integer(col::QuartQueComporaoAmostra),
+               floating(col::PercentualDeQuartAmostrado), floating(col::IntervaloDeQuart),
+               integer(col::QuartInicial), integer(col::NumeroDeBairrosNoEstrato)}});
     // The year is kept as the text chosen in the list ("2010" ... "2016").
-    t.append({"Cadastro",
-              {integer("CodigoMunicipio"), text("Municipio", 35), text("UF", 2),
-               integer("TotalDeImoveisNoMunicipio"), text("PeriodoDeExecucao", 25), text("Ano", 4)}});
     t.append(
-        {"Necessidades",
-         {floating("QuantEstratosALevantar"), floating("SomaDosImoveisATrabalhar"),
-          floating("RendImoveisHomenDia"), floating("ExameLarvaHoraTecnico"), floating("MediaLarvasTubito"),
-          floating("HorasDeTrabalho"), floating("DiasPrevistos"), floating("ServidoresNecessarios"),
-          floating("Supervisores"), floating("RendTubitosHoraTecnico"), floating("TubitosDiasTecnicos"),
-          floating("TecnicosNecessarios"), floating("BolDiarioCampoLab"), floating("NumTubitos")}});
-    t.append({"Consolidado",
-              {integer("Estrato"), integer("ImoveisProgramados"), integer("ImoveisInspecionados"),
-               integer("ImoveisComAegTB"), integer("ImoveisComAegOutros"), integer("ImoveisComAegTotal"),
-               integer("ImoveisComAlbTB"), integer("ImoveisComAlbOutros"), integer("ImoveisComAlbTotal"),
-               integer("DepositoAegA1"), integer("DepositoAegA2"), integer("DepositoAegB"),
-               integer("DepositoAegC"), integer("DepositoAegD1"), integer("DepositoAegD2"),
-               integer("DepositoAegE"), integer("DepositoAegTotal"), text("Critica", 30),
-               integer("DepositoAlbTotal")}});
-    t.append({"TotaisDoConsolidado",
-              {integer("TotalEstratos"), integer("TotalImoveisProgramados"),
-               integer("TotalImoveisInspecionados"), integer("TotalDepositoA1"), integer("TotalDepositoA2"),
-               integer("TotalDepositoB"), integer("TotalDepositoC"), integer("TotalDepositoD1"),
-               integer("TotalDepositoD2"), integer("TotalDepositoE"), integer("TotalDepositos")}});
-    t.append({"Indices",
-              {integer("Estrato"), integer("ImoveisProgramados"), integer("ImoveisInspecionados"),
-               floating("ImoveisComAegTB"), floating("ImoveisComAegOutros"), floating("ImoveisComAlbTB"),
-               floating("ImoveisComAlbOutros"), floating("PerdaNaAmostra"), floating("IIPaeg"),
-               floating("IIPalb"), floating("IBaeg"), floating("IBalb"), floating("A1"), floating("A2"),
-               floating("B"), floating("C"), floating("D1"), floating("D2"), floating("E")}});
+        {table::Cadastro,
+         {integer(col::CodigoMunicipio), text(col::Municipio, 35), text(col::UF, 2),
+          integer(col::TotalDeImoveisNoMunicipio), text(col::PeriodoDeExecucao, 25), text(col::Ano, 4)}});
+    t.append(
+        {table::Necessidades,
+         {floating(col::QuantEstratosALevantar), floating(col::SomaDosImoveisATrabalhar),
+          floating(col::RendImoveisHomenDia), floating(col::ExameLarvaHoraTecnico),
+          floating(col::MediaLarvasTubito), floating(col::HorasDeTrabalho), floating(col::DiasPrevistos),
+          floating(col::ServidoresNecessarios), floating(col::Supervisores),
+          floating(col::RendTubitosHoraTecnico), floating(col::TubitosDiasTecnicos),
+          floating(col::TecnicosNecessarios), floating(col::BolDiarioCampoLab), floating(col::NumTubitos)}});
+    t.append(
+        {table::Consolidado,
+         {integer(col::Estrato), integer(col::ImoveisProgramados), integer(col::ImoveisInspecionados),
+          integer(col::ImoveisComAegTB), integer(col::ImoveisComAegOutros), integer(col::ImoveisComAegTotal),
+          integer(col::ImoveisComAlbTB), integer(col::ImoveisComAlbOutros), integer(col::ImoveisComAlbTotal),
+          integer(col::DepositoAegA1), integer(col::DepositoAegA2), integer(col::DepositoAegB),
+          integer(col::DepositoAegC), integer(col::DepositoAegD1), integer(col::DepositoAegD2),
+          integer(col::DepositoAegE), integer(col::DepositoAegTotal), text(col::Critica, 30),
+          integer(col::DepositoAlbTotal)}});
+    t.append({table::TotaisDoConsolidado,
+              {integer(col::TotalEstratos), integer(col::TotalImoveisProgramados),
+               integer(col::TotalImoveisInspecionados), integer(col::TotalDepositoA1),
+               integer(col::TotalDepositoA2), integer(col::TotalDepositoB), integer(col::TotalDepositoC),
+               integer(col::TotalDepositoD1), integer(col::TotalDepositoD2), integer(col::TotalDepositoE),
+               integer(col::TotalDepositos)}});
+    t.append({table::Indices,
+              {integer(col::Estrato), integer(col::ImoveisProgramados), integer(col::ImoveisInspecionados),
+               floating(col::ImoveisComAegTB), floating(col::ImoveisComAegOutros),
+               floating(col::ImoveisComAlbTB), floating(col::ImoveisComAlbOutros),
+               floating(col::PerdaNaAmostra), floating(col::IIPaeg), floating(col::IIPalb),
+               floating(col::IBaeg), floating(col::IBalb), floating(col::A1), floating(col::A2),
+               floating(col::B), floating(col::C), floating(col::D1), floating(col::D2), floating(col::E)}});
     // Written as one-decimal texts and only shown, so the texts are kept as written ("10,0").
-    t.append({"PercentuaisCriadouros",
-              {text("PercentDepA1", 20), text("PercentDepA2", 20), text("PercentDepB", 20),
-               text("PercentDepC", 20), text("PercentDepD1", 20), text("PercentDepD2", 20),
-               text("PercentDepE", 20)}});
-    t.append(
-        {"ORV", {text("Municipio", 32), text("UF", 2),       floating("IIP"),       floating("IB"),
-                 integer("E<0,9_N°"),   floating("E<0,9_%"), integer("1<E<3,9_N°"), floating("1<E<3,9_%"),
-                 integer("E>4_N°"),     floating("E>4_%"),   integer("A1_N°"),      integer("A2_N°"),
-                 integer("B_N°"),       integer("C_N°"),     integer("D1_N°"),      integer("D2_N°"),
-                 integer("E_N°"),       floating("A1_%"),    floating("A2_%"),      floating("B_%"),
-                 floating("C_%"),       floating("D1_%"),    floating("D2_%"),      floating("E_%"),
-                 text("Periodo", 25),   text("CodMun", 7)}});
-    t.append({"EstadosDoBrasil", {text("Estado", 2), text("Nome", 40), text("CodigoUF", 2)}});
-    t.append({"MunicípiosDoBrasil", {text("UF", 2), text("Municipio", 35), text("CodigoMunicipio", 7)}});
+    t.append({table::PercentuaisCriadouros,
+              {text(col::PercentDepA1, 20), text(col::PercentDepA2, 20), text(col::PercentDepB, 20),
+               text(col::PercentDepC, 20), text(col::PercentDepD1, 20), text(col::PercentDepD2, 20),
+               text(col::PercentDepE, 20)}});
+    t.append({table::ORV,
+              {text(col::Municipio, 32),
+               text(col::UF, 2),
+               floating(col::IIP),
+               floating(col::IB),
+               integer(col::OrvEstratosBaixoRisco),
+               floating(col::OrvPercentBaixoRisco),
+               integer(col::OrvEstratosMedioRisco),
+               floating(col::OrvPercentMedioRisco),
+               integer(col::OrvEstratosAltoRisco),
+               floating(col::OrvPercentAltoRisco),
+               integer(col::OrvDepositoA1),
+               integer(col::OrvDepositoA2),
+               integer(col::OrvDepositoB),
+               integer(col::OrvDepositoC),
+               integer(col::OrvDepositoD1),
+               integer(col::OrvDepositoD2),
+               integer(col::OrvDepositoE),
+               floating(col::OrvPercentDepA1),
+               floating(col::OrvPercentDepA2),
+               floating(col::OrvPercentDepB),
+               floating(col::OrvPercentDepC),
+               floating(col::OrvPercentDepD1),
+               floating(col::OrvPercentDepD2),
+               floating(col::OrvPercentDepE),
+               text(col::Periodo, 25),
+               text(col::CodMun, 7)}});
+    t.append({table::EstadosDoBrasil, {text(col::Estado, 2), text(col::Nome, 40), text(col::CodigoUF, 2)}});
+    t.append({table::MunicipiosDoBrasil,
+              {text(col::UF, 2), text(col::Municipio, 35), text(col::CodigoMunicipio, 7)}});
     return t;
 }
 
@@ -92,53 +121,57 @@ QList<TableDef> makeHistoryTables() {
     // One row per archived survey: its identification, when it was archived, and the municipal
     // figures as the statistics and the data package give them. The date is kept as shown
     // ("31/03/2012"); the situation is the caption of the municipality's risk class.
-    t.append({"Historico",
-              {integer("Levantamento"),
-               integer("CodigoMunicipio"),
-               text("Municipio", 35),
-               text("UF", 2),
-               text("Ano", 4),
-               text("PeriodoDeExecucao", 25),
-               text("DataArquivamento", 10),
-               integer("TotalEstratos"),
-               integer("ImoveisProgramados"),
-               integer("ImoveisInspecionados"),
-               floating("IIP"),
-               floating("IB"),
-               text("SituacaoMunicipio", 11),
-               integer("EstratosBaixoRisco"),
-               floating("PercentBaixoRisco"),
-               integer("EstratosMedioRisco"),
-               floating("PercentMedioRisco"),
-               integer("EstratosAltoRisco"),
-               floating("PercentAltoRisco"),
-               integer("DepositoA1"),
-               integer("DepositoA2"),
-               integer("DepositoB"),
-               integer("DepositoC"),
-               integer("DepositoD1"),
-               integer("DepositoD2"),
-               integer("DepositoE"),
-               integer("TotalDepositos"),
-               floating("PercentDepA1"),
-               floating("PercentDepA2"),
-               floating("PercentDepB"),
-               floating("PercentDepC"),
-               floating("PercentDepD1"),
-               floating("PercentDepD2"),
-               floating("PercentDepE")}});
-    t.append({"HistoricoEstratos",
-              {integer("Levantamento"), integer("Estrato"), integer("ImoveisProgramados"),
-               integer("ImoveisInspecionados"), floating("IIPaeg"), floating("IBaeg"), floating("IIPalb"),
-               floating("IBalb")}});
+    t.append({table::Historico,
+              {integer(col::Levantamento),
+               integer(col::CodigoMunicipio),
+               text(col::Municipio, 35),
+               text(col::UF, 2),
+               text(col::Ano, 4),
+               text(col::PeriodoDeExecucao, 25),
+               text(col::DataArquivamento, 10),
+               integer(col::TotalEstratos),
+               integer(col::ImoveisProgramados),
+               integer(col::ImoveisInspecionados),
+               floating(col::IIP),
+               floating(col::IB),
+               text(col::SituacaoMunicipio, 11),
+               integer(col::EstratosBaixoRisco),
+               floating(col::PercentBaixoRisco),
+               integer(col::EstratosMedioRisco),
+               floating(col::PercentMedioRisco),
+               integer(col::EstratosAltoRisco),
+               floating(col::PercentAltoRisco),
+               integer(col::DepositoA1),
+               integer(col::DepositoA2),
+               integer(col::DepositoB),
+               integer(col::DepositoC),
+               integer(col::DepositoD1),
+               integer(col::DepositoD2),
+               integer(col::DepositoE),
+               integer(col::TotalDepositos),
+               floating(col::PercentDepA1),
+               floating(col::PercentDepA2),
+               floating(col::PercentDepB),
+               floating(col::PercentDepC),
+               floating(col::PercentDepD1),
+               floating(col::PercentDepD2),
+               floating(col::PercentDepE)}});
+    t.append({table::HistoricoEstratos,
+              {integer(col::Levantamento), integer(col::Estrato), integer(col::ImoveisProgramados),
+               integer(col::ImoveisInspecionados), floating(col::IIPaeg), floating(col::IBaeg),
+               floating(col::IIPalb), floating(col::IBalb)}});
     return t;
 }
 
-// Columns added to a table after its first version, each named "table.column": a store made before
-// them gets them when it opens.
-bool isLaterColumn(const TableDef& table, const ColumnDef& column) {
-    static const QSet<QString> later{QStringLiteral("planoamostral.numerodebairrosnoestrato")};
-    return later.contains((table.name + QLatin1Char('.') + column.name).toLower());
+// Columns added to a table after its first version (table, column): a store made before them gets
+// them when it opens.
+bool isLaterColumn(const TableDef& def, const ColumnDef& column) {
+    static const std::pair<const char*, const char*> later[] = {
+        {table::PlanoAmostral, col::NumeroDeBairrosNoEstrato}};
+    return std::any_of(std::begin(later), std::end(later), [&](const auto& l) {
+        return def.name.compare(QString::fromUtf8(l.first), Qt::CaseInsensitive) == 0 &&
+               column.name.compare(QString::fromUtf8(l.second), Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Every table's columns (lower case), in one statement.
@@ -196,6 +229,13 @@ const QList<TableDef>& historyTables() {
     return all;
 }
 
+int TableDef::columnIndex(const QString& column) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    throw KorvaError(QStringLiteral("%1: campo '%2' não encontrado").arg(name, column));
+}
+
 const TableDef* findTable(const QString& name) {
     for (const QList<TableDef>* list : {&tables(), &historyTables()})
         for (const auto& t : *list)
@@ -205,8 +245,8 @@ const TableDef* findTable(const QString& name) {
 }
 
 QStringList historyIndexSql() {
-    return {QStringLiteral(
-        "CREATE INDEX IdxHistoricoEstratosLevantamento ON \"HistoricoEstratos\" (\"Levantamento\")")};
+    return {QStringLiteral("CREATE INDEX IdxHistoricoEstratosLevantamento ON %1 (%2)")
+                .arg(quoted(table::HistoricoEstratos), quoted(col::Levantamento))};
 }
 
 QString quoted(const QString& identifier) {

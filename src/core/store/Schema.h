@@ -20,6 +20,9 @@ struct ColumnDef {
 struct TableDef {
     QString name;
     QList<ColumnDef> columns;
+    // The place of a column among `columns`, its name compared as the store compares names (case
+    // ignored); throws KorvaError for a column the table does not have.
+    int columnIndex(const QString& column) const;
 };
 
 // The database file's name; it is always looked up in the current folder.

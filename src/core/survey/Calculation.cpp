@@ -1,6 +1,7 @@
 #include "core/survey/Calculation.h"
 
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/Cursor.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
@@ -23,11 +24,13 @@ struct CountColumn {
     const char* name;
     long long StratumCounts::*count;
 };
-constexpr CountColumn kBuildingCounts[] = {
-    {"ImoveisProgramados", &StratumCounts::programmed}, {"ImoveisInspecionados", &StratumCounts::inspected},
-    {"ImoveisComAegTB", &StratumCounts::aegTB},         {"ImoveisComAegOutros", &StratumCounts::aegOutros},
-    {"ImoveisComAlbTB", &StratumCounts::albTB},         {"ImoveisComAlbOutros", &StratumCounts::albOutros},
-    {"DepositoAlbTotal", &StratumCounts::albContainers}};
+constexpr CountColumn kBuildingCounts[] = {{col::ImoveisProgramados, &StratumCounts::programmed},
+                                           {col::ImoveisInspecionados, &StratumCounts::inspected},
+                                           {col::ImoveisComAegTB, &StratumCounts::aegTB},
+                                           {col::ImoveisComAegOutros, &StratumCounts::aegOutros},
+                                           {col::ImoveisComAlbTB, &StratumCounts::albTB},
+                                           {col::ImoveisComAlbOutros, &StratumCounts::albOutros},
+                                           {col::DepositoAlbTotal, &StratumCounts::albContainers}};
 
 // Counts of buildings and containers are never negative: a negative one stops the calculation.
 void requireCounts(const StratumCounts& counts, const QString& stratum) {
@@ -50,16 +53,16 @@ void requireCounts(const StratumCounts& counts, const QString& stratum) {
 // The Indices row of one stratum receives its indices.
 void writeIndices(Cursor& indices, const StratumResults& s) {
     const StratumIndices& x = s.indices;
-    indices.setInteger("ImoveisInspecionados", s.counts.inspected);
-    const std::pair<const char*, double> values[] = {{"ImoveisComAegTB", x.aegTB},
-                                                     {"ImoveisComAegOutros", x.aegOutros},
-                                                     {"ImoveisComAlbTB", x.albTB},
-                                                     {"ImoveisComAlbOutros", x.albOutros},
-                                                     {"PerdaNaAmostra", x.loss},
-                                                     {"IIPaeg", x.iipAeg},
-                                                     {"IIPalb", x.iipAlb},
-                                                     {"IBaeg", x.ibAeg},
-                                                     {"IBalb", x.ibAlb}};
+    indices.setInteger(col::ImoveisInspecionados, s.counts.inspected);
+    const std::pair<const char*, double> values[] = {{col::ImoveisComAegTB, x.aegTB},
+                                                     {col::ImoveisComAegOutros, x.aegOutros},
+                                                     {col::ImoveisComAlbTB, x.albTB},
+                                                     {col::ImoveisComAlbOutros, x.albOutros},
+                                                     {col::PerdaNaAmostra, x.loss},
+                                                     {col::IIPaeg, x.iipAeg},
+                                                     {col::IIPalb, x.iipAlb},
+                                                     {col::IBaeg, x.ibAeg},
+                                                     {col::IBalb, x.ibAlb}};
     for (const auto& [column, value] : values)
         indices.setFloat(QLatin1String(column), value);
     for (int i = 0; i < kContainerTypes; ++i)
@@ -115,8 +118,8 @@ void calculate(store::TDataModule1& d) {
 
     // The counts entered for each stratum, as stored, and every figure they give.
     const int n = consolidado->rowCount();
-    const int estrato = consolidado->columnIndex(QStringLiteral("Estrato"));
-    const int programmedColumn = consolidado->columnIndex(QStringLiteral("ImoveisProgramados"));
+    const int estrato = consolidado->columnIndex(col::Estrato);
+    const int programmedColumn = consolidado->columnIndex(col::ImoveisProgramados);
     QList<EnteredStratum> entered;
     QList<std::pair<QVariant, QVariant>> numbers; // each stratum's Estrato and ImoveisProgramados
     entered.reserve(n);
@@ -132,29 +135,29 @@ void calculate(store::TDataModule1& d) {
     consolidado->first();
     for (const StratumResults& s : results.strata) {
         consolidado->edit();
-        consolidado->setInteger("ImoveisComAegTotal", s.completion.aegTotal);
-        consolidado->setInteger("ImoveisComAlbTotal", s.completion.albTotal);
-        consolidado->setInteger("DepositoAegTotal", s.completion.containerTotal);
-        consolidado->setText("Critica", s.completion.critica);
+        consolidado->setInteger(col::ImoveisComAegTotal, s.completion.aegTotal);
+        consolidado->setInteger(col::ImoveisComAlbTotal, s.completion.albTotal);
+        consolidado->setInteger(col::DepositoAegTotal, s.completion.containerTotal);
+        consolidado->setText(col::Critica, s.completion.critica);
         consolidado->post();
         consolidado->next();
     }
     const ConsolidatedTotals& sums = results.totals;
     totals->edit();
-    totals->setInteger("TotalEstratos", n);
-    totals->setInteger("TotalImoveisProgramados", sums.programmed);
-    totals->setInteger("TotalImoveisInspecionados", sums.inspected);
+    totals->setInteger(col::TotalEstratos, n);
+    totals->setInteger(col::TotalImoveisProgramados, sums.programmed);
+    totals->setInteger(col::TotalImoveisInspecionados, sums.inspected);
     for (int i = 0; i < kContainerTypes; ++i)
         totals->setInteger(QLatin1String(kTotalContainers[i]), sums.containers[i]);
-    totals->setInteger("TotalDepositos", sums.containerTotal);
+    totals->setInteger(col::TotalDepositos, sums.containerTotal);
     totals->post();
 
     // The indices of each stratum, in the Indices row of the same stratum.
     if (n > 0) {
         Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoCalculo"));
-        indices.setTableName(QStringLiteral("Indices"));
+        indices.setTableName(table::Indices);
         indices.open();
-        const int indicesEstrato = indices.columnIndex(QStringLiteral("Estrato"));
+        const int indicesEstrato = indices.columnIndex(col::Estrato);
         QHash<QString, QList<int>> rowsOfStratum;
         for (int row = 0; row < indices.rowCount(); ++row)
             rowsOfStratum[stratumKey(indices, row, indicesEstrato)].append(row);
@@ -164,8 +167,7 @@ void calculate(store::TDataModule1& d) {
             if (free.isEmpty()) {
                 indices.append();
                 indices.setValue(indicesEstrato, numbers[i].first);
-                indices.setValue(indices.columnIndex(QStringLiteral("ImoveisProgramados")),
-                                 numbers[i].second);
+                indices.setValue(indices.columnIndex(col::ImoveisProgramados), numbers[i].second);
             } else {
                 indices.setRecNo(free.takeFirst() + 1);
                 indices.edit();
@@ -199,34 +201,34 @@ QVariant StoredIndex::column(const char* name) const {
 StoredCalculation readStoredCalculation(store::Connection& connection) {
     StoredCalculation out;
 
-    TableReader consolidado(connection, QStringLiteral("Consolidado"));
-    const int estrato = consolidado.columnIndex(QStringLiteral("Estrato"));
+    TableReader consolidado(connection, table::Consolidado);
+    const int estrato = consolidado.columnIndex(col::Estrato);
     consolidado.first();
     for (int row = 0; row < consolidado.rowCount(); ++row) {
         StoredStratum s;
         s.key = consolidado.rowText(row, estrato);
         s.counts = readCounts(consolidado);
-        s.aegTotal = consolidado.value("ImoveisComAegTotal");
-        s.albTotal = consolidado.value("ImoveisComAlbTotal");
-        s.containerTotal = consolidado.value("DepositoAegTotal");
-        s.critica = consolidado.value("Critica");
+        s.aegTotal = consolidado.value(col::ImoveisComAegTotal);
+        s.albTotal = consolidado.value(col::ImoveisComAlbTotal);
+        s.containerTotal = consolidado.value(col::DepositoAegTotal);
+        s.critica = consolidado.value(col::Critica);
         out.consolidado.append(s);
         consolidado.next();
     }
 
-    TableReader totals(connection, QStringLiteral("TotaisDoConsolidado"));
+    TableReader totals(connection, table::TotaisDoConsolidado);
     if (!totals.isEmpty()) {
         StoredTotals t;
-        t.strata = totals.value("TotalEstratos");
-        t.programmed = totals.value("TotalImoveisProgramados");
-        t.inspected = totals.value("TotalImoveisInspecionados");
+        t.strata = totals.value(col::TotalEstratos);
+        t.programmed = totals.value(col::TotalImoveisProgramados);
+        t.inspected = totals.value(col::TotalImoveisInspecionados);
         for (int i = 0; i < kContainerTypes; ++i)
             t.containers[i] = totals.value(QLatin1String(kTotalContainers[i]));
-        t.containerTotal = totals.value("TotalDepositos");
+        t.containerTotal = totals.value(col::TotalDepositos);
         out.totals = t;
     }
 
-    TableReader shares(connection, QStringLiteral("PercentuaisCriadouros"));
+    TableReader shares(connection, table::PercentuaisCriadouros);
     if (!shares.isEmpty()) {
         std::array<QString, kContainerTypes> texts;
         for (int i = 0; i < kContainerTypes; ++i)
@@ -234,9 +236,9 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
         out.shares = texts;
     }
 
-    TableReader indices(connection, QStringLiteral("Indices"));
-    const int indexStratum = indices.columnIndex(QStringLiteral("Estrato"));
-    const int programmed = indices.columnIndex(QStringLiteral("ImoveisProgramados"));
+    TableReader indices(connection, table::Indices);
+    const int indexStratum = indices.columnIndex(col::Estrato);
+    const int programmed = indices.columnIndex(col::ImoveisProgramados);
     std::array<int, kCalculatedIndexColumns.size()> calculated{};
     for (size_t i = 0; i < calculated.size(); ++i)
         calculated[i] = indices.columnIndex(QLatin1String(kCalculatedIndexColumns[i]));
@@ -309,7 +311,7 @@ SummaryInput summaryInput(const StoredCalculation& stored) {
     if (stored.totals)
         input.inspected = stored.totals->inspected.toLongLong();
     for (const StoredIndex& row : stored.indices) {
-        const QVariant iip = row.column("IIPaeg");
+        const QVariant iip = row.column(col::IIPaeg);
         input.houseIndices.append(iip.isNull() ? std::nullopt : std::optional<double>(iip.toDouble()));
     }
     return input;

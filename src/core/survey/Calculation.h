@@ -3,6 +3,7 @@
 // "Cálculo" over the store, and what the store holds of its results: the rows it completes and
 // writes, read from the tables themselves, and whether they are those the counts stored now give.
 
+#include "core/store/Columns.h"
 #include "core/survey/Consolidation.h"
 #include "core/survey/Survey.h"
 
@@ -41,23 +42,23 @@ struct StoredStratum {
 };
 
 // The columns of an Indices row that the calculation writes, in this order.
-inline constexpr std::array<const char*, 17> kCalculatedIndexColumns{"ImoveisInspecionados",
-                                                                     "ImoveisComAegTB",
-                                                                     "ImoveisComAegOutros",
-                                                                     "ImoveisComAlbTB",
-                                                                     "ImoveisComAlbOutros",
-                                                                     "PerdaNaAmostra",
-                                                                     "IIPaeg",
-                                                                     "IIPalb",
-                                                                     "IBaeg",
-                                                                     "IBalb",
-                                                                     "A1",
-                                                                     "A2",
-                                                                     "B",
-                                                                     "C",
-                                                                     "D1",
-                                                                     "D2",
-                                                                     "E"};
+inline constexpr std::array<const char*, 17> kCalculatedIndexColumns{col::ImoveisInspecionados,
+                                                                     col::ImoveisComAegTB,
+                                                                     col::ImoveisComAegOutros,
+                                                                     col::ImoveisComAlbTB,
+                                                                     col::ImoveisComAlbOutros,
+                                                                     col::PerdaNaAmostra,
+                                                                     col::IIPaeg,
+                                                                     col::IIPalb,
+                                                                     col::IBaeg,
+                                                                     col::IBalb,
+                                                                     col::A1,
+                                                                     col::A2,
+                                                                     col::B,
+                                                                     col::C,
+                                                                     col::D1,
+                                                                     col::D2,
+                                                                     col::E};
 
 // One Indices row as stored.
 struct StoredIndex {

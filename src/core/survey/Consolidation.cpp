@@ -1,6 +1,7 @@
 #include "core/survey/Consolidation.h"
 
 #include "core/numbers/NumberText.h"
+#include "core/store/Columns.h"
 #include "core/store/Cursor.h"
 
 namespace korva::results {
@@ -28,15 +29,15 @@ StratumCompletion completeStratum(const StratumCounts& c) {
 
 StratumCounts readCounts(const store::Cursor& consolidado) {
     StratumCounts c;
-    c.programmed = consolidado.asInteger("ImoveisProgramados");
-    c.inspected = consolidado.asInteger("ImoveisInspecionados");
-    c.aegTB = consolidado.asInteger("ImoveisComAegTB");
-    c.aegOutros = consolidado.asInteger("ImoveisComAegOutros");
-    c.albTB = consolidado.asInteger("ImoveisComAlbTB");
-    c.albOutros = consolidado.asInteger("ImoveisComAlbOutros");
+    c.programmed = consolidado.asInteger(col::ImoveisProgramados);
+    c.inspected = consolidado.asInteger(col::ImoveisInspecionados);
+    c.aegTB = consolidado.asInteger(col::ImoveisComAegTB);
+    c.aegOutros = consolidado.asInteger(col::ImoveisComAegOutros);
+    c.albTB = consolidado.asInteger(col::ImoveisComAlbTB);
+    c.albOutros = consolidado.asInteger(col::ImoveisComAlbOutros);
     for (int i = 0; i < kContainerTypes; ++i)
         c.containers[i] = consolidado.asInteger(QLatin1String(kConsolidadoContainers[i]));
-    c.albContainers = consolidado.asInteger("DepositoAlbTotal");
+    c.albContainers = consolidado.asInteger(col::DepositoAlbTotal);
     return c;
 }
 

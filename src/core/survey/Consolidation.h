@@ -5,6 +5,7 @@
 // and Breteau indices and the risk classes. Plain functions over numbers and texts, plus a few
 // readers that take those numbers from the tables' cursors.
 
+#include "core/store/Columns.h"
 #include "core/survey/Risk.h"
 
 #include <QString>
@@ -48,16 +49,16 @@ StratumCompletion completeStratum(const StratumCounts& counts);
 
 // Columns of the container types in each table, A1 to E.
 inline constexpr std::array<const char*, kContainerTypes> kConsolidadoContainers{
-    "DepositoAegA1", "DepositoAegA2", "DepositoAegB", "DepositoAegC",
-    "DepositoAegD1", "DepositoAegD2", "DepositoAegE"};
-inline constexpr std::array<const char*, kContainerTypes> kIndicesTypes{"A1", "A2", "B", "C",
-                                                                        "D1", "D2", "E"};
+    col::DepositoAegA1, col::DepositoAegA2, col::DepositoAegB, col::DepositoAegC,
+    col::DepositoAegD1, col::DepositoAegD2, col::DepositoAegE};
+inline constexpr std::array<const char*, kContainerTypes> kIndicesTypes{col::A1, col::A2, col::B, col::C,
+                                                                        col::D1, col::D2, col::E};
 inline constexpr std::array<const char*, kContainerTypes> kTotalContainers{
-    "TotalDepositoA1", "TotalDepositoA2", "TotalDepositoB", "TotalDepositoC",
-    "TotalDepositoD1", "TotalDepositoD2", "TotalDepositoE"};
+    col::TotalDepositoA1, col::TotalDepositoA2, col::TotalDepositoB, col::TotalDepositoC,
+    col::TotalDepositoD1, col::TotalDepositoD2, col::TotalDepositoE};
 inline constexpr std::array<const char*, kContainerTypes> kPercentContainers{
-    "PercentDepA1", "PercentDepA2", "PercentDepB", "PercentDepC",
-    "PercentDepD1", "PercentDepD2", "PercentDepE"};
+    col::PercentDepA1, col::PercentDepA2, col::PercentDepB, col::PercentDepC,
+    col::PercentDepD1, col::PercentDepD2, col::PercentDepE};
 
 // The counts of the Consolidado cursor's current row (an empty count is 0).
 StratumCounts readCounts(const store::Cursor& consolidado);

@@ -1,6 +1,7 @@
 #include "core/survey/IndexWorkbook.h"
 
 #include "core/files/Workbook.h"
+#include "core/store/Columns.h"
 #include "core/store/Cursor.h"
 
 #include <iterator>
@@ -36,25 +37,25 @@ struct Head {
     double width;
 };
 const Head kHeads[] = {
-    {"Estrato", "Estrato", 9},
-    {"ImoveisProgramados", "Prog.", 8},
-    {"ImoveisInspecionados", "Insp.", 8},
-    {"ImoveisComAegTB", "TB", 7},
-    {"ImoveisComAegOutros", "Outros", 7},
-    {"ImoveisComAlbTB", "TB", 7},
-    {"ImoveisComAlbOutros", "Outros", 7},
-    {"PerdaNaAmostra", "% de perda", 10},
-    {"IIPaeg", "aeg", 7},
-    {"IIPalb", "alb", 7},
-    {"IBaeg", "aeg", 7},
-    {"IBalb", "alb", 7},
-    {"A1", "A1", 7},
-    {"A2", "A2", 7},
-    {"B", "B", 7},
-    {"C", "C", 7},
-    {"D1", "D1", 7},
-    {"D2", "D2", 7},
-    {"E", "E", 7},
+    {col::Estrato, "Estrato", 9},
+    {col::ImoveisProgramados, "Prog.", 8},
+    {col::ImoveisInspecionados, "Insp.", 8},
+    {col::ImoveisComAegTB, "TB", 7},
+    {col::ImoveisComAegOutros, "Outros", 7},
+    {col::ImoveisComAlbTB, "TB", 7},
+    {col::ImoveisComAlbOutros, "Outros", 7},
+    {col::PerdaNaAmostra, "% de perda", 10},
+    {col::IIPaeg, "aeg", 7},
+    {col::IIPalb, "alb", 7},
+    {col::IBaeg, "aeg", 7},
+    {col::IBalb, "alb", 7},
+    {col::A1, "A1", 7},
+    {col::A2, "A2", 7},
+    {col::B, "B", 7},
+    {col::C, "C", 7},
+    {col::D1, "D1", 7},
+    {col::D2, "D2", 7},
+    {col::E, "E", 7},
 };
 constexpr int kColumns = static_cast<int>(std::size(kHeads));
 

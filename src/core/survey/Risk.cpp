@@ -1,5 +1,7 @@
 #include "core/survey/Risk.h"
 
+#include "core/store/Columns.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,13 +86,13 @@ QString riskCaption(Risk risk) {
 }
 
 const QString& allIndicesQuery() {
-    static const QString sql = QStringLiteral("Select * from Indices");
+    static const QString sql = QStringLiteral("Select * from %1").arg(table::Indices);
     return sql;
 }
 
 QString riskQuery(Risk risk, RiskIndex index) {
     const RiskClass& c = riskClass(risk);
-    const QString column = index == RiskIndex::House ? QStringLiteral("IIPaeg") : QStringLiteral("IBaeg");
+    const QString column = QString::fromUtf8(index == RiskIndex::House ? col::IIPaeg : col::IBaeg);
     QString sql = allIndicesQuery() + QStringLiteral(" where %1>=%2").arg(column, sqlNumber(c.lower));
     if (c.upper)
         sql += QStringLiteral(" and %1<=%2").arg(column, sqlNumber(*c.upper));
