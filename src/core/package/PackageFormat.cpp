@@ -1,6 +1,7 @@
 #include "core/package/PackageFormat.h"
 
 #include "core/numbers/NumberText.h"
+#include "core/store/Columns.h"
 #include "core/store/Schema.h"
 
 #include <QFile>
@@ -26,37 +27,37 @@ std::array<Field, kFields> describe() {
         return Field{QString::fromUtf8(column), kind, required, 0, maximum, 0};
     };
     std::array<Field, kFields> f{
-        field("Municipio", Kind::Text),
-        field("UF", Kind::State),
-        field("IIP", Kind::Number, true, 100),
-        field("IB", Kind::Number),
+        field(col::Municipio, Kind::Text),
+        field(col::UF, Kind::State),
+        field(col::IIP, Kind::Number, true, 100),
+        field(col::IB, Kind::Number),
         // The strata of each risk class and their shares.
-        field("E<0,9_N°", Kind::Count),
-        field("E<0,9_%", Kind::Number),
-        field("1<E<3,9_N°", Kind::Count),
-        field("1<E<3,9_%", Kind::Number),
-        field("E>4_N°", Kind::Count),
-        field("E>4_%", Kind::Number),
+        field(col::OrvEstratosBaixoRisco, Kind::Count),
+        field(col::OrvPercentBaixoRisco, Kind::Number),
+        field(col::OrvEstratosMedioRisco, Kind::Count),
+        field(col::OrvPercentMedioRisco, Kind::Number),
+        field(col::OrvEstratosAltoRisco, Kind::Count),
+        field(col::OrvPercentAltoRisco, Kind::Number),
         // The positive containers of each type and their shares; empty when never totalled.
-        field("A1_N°", Kind::Count, false),
-        field("A1_%", Kind::Number, false),
-        field("A2_N°", Kind::Count, false),
-        field("A2_%", Kind::Number, false),
-        field("B_N°", Kind::Count, false),
-        field("B_%", Kind::Number, false),
-        field("C_N°", Kind::Count, false),
-        field("C_%", Kind::Number, false),
-        field("D1_N°", Kind::Count, false),
-        field("D1_%", Kind::Number, false),
-        field("D2_N°", Kind::Count, false),
-        field("D2_%", Kind::Number, false),
-        field("E_N°", Kind::Count, false),
-        field("E_%", Kind::Number, false),
-        field("Periodo", Kind::Text),
-        field("CodMun", Kind::Code),
+        field(col::OrvDepositoA1, Kind::Count, false),
+        field(col::OrvPercentDepA1, Kind::Number, false),
+        field(col::OrvDepositoA2, Kind::Count, false),
+        field(col::OrvPercentDepA2, Kind::Number, false),
+        field(col::OrvDepositoB, Kind::Count, false),
+        field(col::OrvPercentDepB, Kind::Number, false),
+        field(col::OrvDepositoC, Kind::Count, false),
+        field(col::OrvPercentDepC, Kind::Number, false),
+        field(col::OrvDepositoD1, Kind::Count, false),
+        field(col::OrvPercentDepD1, Kind::Number, false),
+        field(col::OrvDepositoD2, Kind::Count, false),
+        field(col::OrvPercentDepD2, Kind::Number, false),
+        field(col::OrvDepositoE, Kind::Count, false),
+        field(col::OrvPercentDepE, Kind::Number, false),
+        field(col::Periodo, Kind::Text),
+        field(col::CodMun, Kind::Code),
     };
     // The lengths of the text columns are the ORV table's.
-    const store::TableDef* orv = store::findTable(QStringLiteral("ORV"));
+    const store::TableDef* orv = store::findTable(table::ORV);
     for (int i = 0; i < kFields; ++i) {
         Field& one = f[static_cast<size_t>(i)];
         one.line = 3 + i;

@@ -3,6 +3,8 @@
 
 #include "core/reports/ReportDefinition.h"
 
+#include "core/store/Columns.h"
+
 #include <QPointF>
 
 namespace korva::report {
@@ -99,16 +101,16 @@ ReportDef report1() {
     r.header = header(45.3, r.region.width(), {0.7, {87.4, 8.1}, r.title, {78.6, 37.4}, 14, true, true});
     Band detail{61.9, {}};
     detail.items << text(3.2, 2.1, QStringLiteral("Estrato  :"), 12, true)
-                 << field(23.0, 2.1, QStringLiteral("Estrato"), 12) << rule(3.2, 7.4, 53.3);
+                 << field(23.0, 2.1, col::Estrato, 12) << rule(3.2, 7.4, 53.3);
     static const Line lines[] = {
-        {13.8, "N° de imóveis no estrato :", "NumeroDeImoveisNoEstrato"},
-        {18.8, "Tamanho da amostra :", "TamanhoDaAmostra"},
-        {23.8, "N° de quarteirões no estrato :", "NumeroDeQuarteiroesNoEstrato"},
-        {28.8, "Estimativa de imóveis por quarteirão :", "EstimativaDeImoveisPorQuart"},
-        {33.8, "Quarteirões que comporão a amostra :", "QuartQueComporaoAmostra"},
-        {38.8, "Percentual de quarteirões amostrados :", "PercentualDeQuartAmostrado"},
-        {43.8, "Intervalo de quarteirões :", "IntervaloDeQuart"},
-        {48.8, "Quarteirão inicial :", "QuartInicial"},
+        {13.8, "N° de imóveis no estrato :", col::NumeroDeImoveisNoEstrato},
+        {18.8, "Tamanho da amostra :", col::TamanhoDaAmostra},
+        {23.8, "N° de quarteirões no estrato :", col::NumeroDeQuarteiroesNoEstrato},
+        {28.8, "Estimativa de imóveis por quarteirão :", col::EstimativaDeImoveisPorQuart},
+        {33.8, "Quarteirões que comporão a amostra :", col::QuartQueComporaoAmostra},
+        {38.8, "Percentual de quarteirões amostrados :", col::PercentualDeQuartAmostrado},
+        {43.8, "Intervalo de quarteirões :", col::IntervaloDeQuart},
+        {48.8, "Quarteirão inicial :", col::QuartInicial},
     };
     for (const Line& l : lines)
         detail.items << text(2.8, l.y, QString::fromUtf8(l.label), 10, true)
@@ -128,20 +130,20 @@ ReportDef report2() {
     r.header.items << rule(7.1, 46.6, 94.2);
     Band detail{97.8, {}};
     static const Line lines[] = {
-        {1.0, "Quantidade de estratos a levantar :", "QuantEstratosALevantar"},
-        {8.0, "Soma dos imóveis a trabalhar :", "SomaDosImoveisATrabalhar"},
-        {15.0, "Rendimento imóveis/homem/dia :", "RendImoveisHomenDia"},
-        {22.0, "Exame larva/hora/técnico :", "ExameLarvaHoraTecnico"},
-        {29.0, "Média larvas/tubito :", "MediaLarvasTubito"},
-        {36.0, "Horas de trabalho :", "HorasDeTrabalho"},
-        {43.0, "Dias previstos :", "DiasPrevistos"},
-        {50.0, "Servidores necessários :", "ServidoresNecessarios"},
-        {57.0, "Supervisores :", "Supervisores"},
-        {64.0, "Rendimento tubitos/hora/técnico :", "RendTubitosHoraTecnico"},
-        {71.0, "Tubitos dia/técnico :", "TubitosDiasTecnicos"},
-        {78.0, "Técnicos necessários :", "TecnicosNecessarios"},
-        {85.0, "Boletins diários campo/lab :", "BolDiarioCampoLab"},
-        {92.0, "Número de tubitos :", "NumTubitos"},
+        {1.0, "Quantidade de estratos a levantar :", col::QuantEstratosALevantar},
+        {8.0, "Soma dos imóveis a trabalhar :", col::SomaDosImoveisATrabalhar},
+        {15.0, "Rendimento imóveis/homem/dia :", col::RendImoveisHomenDia},
+        {22.0, "Exame larva/hora/técnico :", col::ExameLarvaHoraTecnico},
+        {29.0, "Média larvas/tubito :", col::MediaLarvasTubito},
+        {36.0, "Horas de trabalho :", col::HorasDeTrabalho},
+        {43.0, "Dias previstos :", col::DiasPrevistos},
+        {50.0, "Servidores necessários :", col::ServidoresNecessarios},
+        {57.0, "Supervisores :", col::Supervisores},
+        {64.0, "Rendimento tubitos/hora/técnico :", col::RendTubitosHoraTecnico},
+        {71.0, "Tubitos dia/técnico :", col::TubitosDiasTecnicos},
+        {78.0, "Técnicos necessários :", col::TecnicosNecessarios},
+        {85.0, "Boletins diários campo/lab :", col::BolDiarioCampoLab},
+        {92.0, "Número de tubitos :", col::NumTubitos},
     };
     for (const Line& l : lines)
         detail.items << text(6.0, l.y, QString::fromUtf8(l.label), 10, true)
@@ -194,20 +196,20 @@ ReportDef report3() {
         {"Criadouros de Ae. aegypti", 189.8, 150.0, 123.8},
     };
     const QList<Column> columns{
-        {-1, "Estrato", 2.5, "Estrato", 1.8},
-        {0, "Prog.", 20.5, "ImoveisProgramados", 20.1},
-        {0, "Insp.", 40.2, "ImoveisInspecionados", 39.5},
-        {1, "TB", 57.2, "ImoveisComAegTB", 56.8},
-        {1, "Outros", 75.8, "ImoveisComAegOutros", 75.5},
-        {2, "TB", 98.8, "ImoveisComAlbTB", 98.5},
-        {2, "Outros", 121.4, "ImoveisComAlbOutros", 121.4},
-        {3, "A1", 149.2, "DepositoAegA1", 148.9},
-        {3, "A2", 173.0, "DepositoAegA2", 171.8},
-        {3, "B", 196.9, "DepositoAegB", 196.8},
-        {3, "C", 213.1, "DepositoAegC", 212.4},
-        {3, "D1", 229.0, "DepositoAegD1", 228.0},
-        {3, "D2", 246.9, "DepositoAegD2", 247.3},
-        {3, "E", 268.5, "DepositoAegE", 267.5},
+        {-1, "Estrato", 2.5, col::Estrato, 1.8},
+        {0, "Prog.", 20.5, col::ImoveisProgramados, 20.1},
+        {0, "Insp.", 40.2, col::ImoveisInspecionados, 39.5},
+        {1, "TB", 57.2, col::ImoveisComAegTB, 56.8},
+        {1, "Outros", 75.8, col::ImoveisComAegOutros, 75.5},
+        {2, "TB", 98.8, col::ImoveisComAlbTB, 98.5},
+        {2, "Outros", 121.4, col::ImoveisComAlbOutros, 121.4},
+        {3, "A1", 149.2, col::DepositoAegA1, 148.9},
+        {3, "A2", 173.0, col::DepositoAegA2, 171.8},
+        {3, "B", 196.9, col::DepositoAegB, 196.8},
+        {3, "C", 213.1, col::DepositoAegC, 212.4},
+        {3, "D1", 229.0, col::DepositoAegD1, 228.0},
+        {3, "D2", 246.9, col::DepositoAegD2, 247.3},
+        {3, "E", 268.5, col::DepositoAegE, 267.5},
     };
     columnHeading(r, groups, columns, 5.1);
     r.header.items << rule(2.5, 60.3, 281.5);
@@ -229,25 +231,25 @@ ReportDef report4() {
         {"IB (%)", 165.8, 160.9, 18.7},          {"ITR (Ae.aegypti [%])", 214.2, 185.2, 98.4},
     };
     const QList<Column> columns{
-        {-1, "Estrato", 2.5, "Estrato", 2.5},
-        {0, "Prog.", 20.5, "ImoveisProgramados", 20.2},
-        {0, "Insp.", 34.9, "ImoveisInspecionados", 35.0},
-        {1, "TB", 48.0, "ImoveisComAegTB", 48.8},
-        {1, "Outros", 61.7, "ImoveisComAegOutros", 62.8},
-        {2, "TB", 79.8, "ImoveisComAlbTB", 79.8},
-        {2, "Outros", 92.5, "ImoveisComAlbOutros", 93.2},
-        {-1, "%  de  Perda", 111.5, "PerdaNaAmostra", 111.5},
-        {3, "aeg.", 138.0, "IIPaeg", 137.6},
-        {3, "alb.", 151.0, "IIPalb", 151.4},
-        {4, "aeg.", 161.2, "IBaeg", 163.1},
-        {4, "alb.", 174.3, "IBalb", 174.3},
-        {5, "A1", 186.0, "A1", 186.7},
-        {5, "A2", 199.1, "A2", 198.3},
-        {5, "B", 214.2, "B", 214.2},
-        {5, "C", 227.6, "C", 227.2},
-        {5, "D1", 242.6, "D1", 243.1},
-        {5, "D2", 256.9, "D2", 256.9},
-        {5, "E", 270.9, "E", 271.0},
+        {-1, "Estrato", 2.5, col::Estrato, 2.5},
+        {0, "Prog.", 20.5, col::ImoveisProgramados, 20.2},
+        {0, "Insp.", 34.9, col::ImoveisInspecionados, 35.0},
+        {1, "TB", 48.0, col::ImoveisComAegTB, 48.8},
+        {1, "Outros", 61.7, col::ImoveisComAegOutros, 62.8},
+        {2, "TB", 79.8, col::ImoveisComAlbTB, 79.8},
+        {2, "Outros", 92.5, col::ImoveisComAlbOutros, 93.2},
+        {-1, "%  de  Perda", 111.5, col::PerdaNaAmostra, 111.5},
+        {3, "aeg.", 138.0, col::IIPaeg, 137.6},
+        {3, "alb.", 151.0, col::IIPalb, 151.4},
+        {4, "aeg.", 161.2, col::IBaeg, 163.1},
+        {4, "alb.", 174.3, col::IBalb, 174.3},
+        {5, "A1", 186.0, col::A1, 186.7},
+        {5, "A2", 199.1, col::A2, 198.3},
+        {5, "B", 214.2, col::B, 214.2},
+        {5, "C", 227.6, col::C, 227.2},
+        {5, "D1", 242.6, col::D1, 243.1},
+        {5, "D2", 256.9, col::D2, 256.9},
+        {5, "E", 270.9, col::E, 271.0},
     };
     columnHeading(r, groups, columns, 5.8);
     r.header.items << rule(2.1, 61.4, 281.5);
@@ -312,10 +314,8 @@ ReportDef report6() {
     Band& band = r.header;
     constexpr double kSectionRule = 100.0;
     section(band, 11.4, 47.7, "Índices", 10, 51.9, kSectionRule);
-    band.items << text(11.1, 54.9, QStringLiteral("IIP - "), 10, true)
-               << indexField(20.2, 54.9, QStringLiteral("IIP"), 10)
-               << text(11.4, 62.0, QStringLiteral("IB - "), 10, true)
-               << indexField(20.2, 62.0, QStringLiteral("IB"), 10);
+    band.items << text(11.1, 54.9, QStringLiteral("IIP - "), 10, true) << indexField(20.2, 54.9, col::IIP, 10)
+               << text(11.4, 62.0, QStringLiteral("IB - "), 10, true) << indexField(20.2, 62.0, col::IB, 10);
     // Two columns of values under their underlined headings.
     struct Row {
         double y;
@@ -337,18 +337,18 @@ ReportDef report6() {
     };
     section(band, 12.1, 72.0, "N° e percentual de estratos em faixas de IIP", 10, 76.2, kSectionRule);
     table(82.5, "Numero", {54.0, 78.3}, "Percentual", {86.1, 77.9}, 53.6, 85.7,
-          {{85.3, "Estratos <= 0,9 - ", "E<0,9_N°", "E<0,9_%"},
-           {92.7, "1=< Estratos <=3,9 - ", "1<E<3,9_N°", "1<E<3,9_%"},
-           {100.2, "Estratos >= 4,0 - ", "E>4_N°", "E>4_%"}});
+          {{85.3, "Estratos <= 0,9 - ", col::OrvEstratosBaixoRisco, col::OrvPercentBaixoRisco},
+           {92.7, "1=< Estratos <=3,9 - ", col::OrvEstratosMedioRisco, col::OrvPercentMedioRisco},
+           {100.2, "Estratos >= 4,0 - ", col::OrvEstratosAltoRisco, col::OrvPercentAltoRisco}});
     section(band, 11.7, 112.5, "N° e percentual de criadouros", 10, 116.8, kSectionRule);
     table(123.1, "Número", {54.1, 118.9}, "Percentual", {86.5, 118.5}, 54.4, 87.3,
-          {{125.3, "A1 -", "A1_N°", "A1_%"},
-           {133.7, "A2 - ", "A2_N°", "A2_%"},
-           {140.8, "B - ", "B_N°", "B_%"},
-           {148.2, "C - ", "C_N°", "C_%"},
-           {155.9, "D1 - ", "D1_N°", "D1_%"},
-           {164.0, "D2 - ", "D2_N°", "D2_%"},
-           {171.1, "E - ", "E_N°", "E_%"}});
+          {{125.3, "A1 -", col::OrvDepositoA1, col::OrvPercentDepA1},
+           {133.7, "A2 - ", col::OrvDepositoA2, col::OrvPercentDepA2},
+           {140.8, "B - ", col::OrvDepositoB, col::OrvPercentDepB},
+           {148.2, "C - ", col::OrvDepositoC, col::OrvPercentDepC},
+           {155.9, "D1 - ", col::OrvDepositoD1, col::OrvPercentDepD1},
+           {164.0, "D2 - ", col::OrvDepositoD2, col::OrvPercentDepD2},
+           {171.1, "E - ", col::OrvDepositoE, col::OrvPercentDepE}});
     r.footer = footer({}, 0, {6.0, 275.9}, {175.3, 275.9});
     r.dataView = QStringLiteral("DataView7");
     return r;

@@ -6,6 +6,7 @@
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/package/Package.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
 #include "core/survey/Calculation.h"
@@ -43,27 +44,25 @@ namespace {
 
 // The list of surveys and the strata of the one chosen.
 QList<GridColumn> surveyColumns() {
-    return {{QStringLiteral("Ano"), QStringLiteral("Ano"), 44},
-            {QStringLiteral("PeriodoDeExecucao"), QStringLiteral("Período"), 150},
-            {QStringLiteral("DataArquivamento"), QStringLiteral("Arquivado em"), 80},
-            {QStringLiteral("TotalEstratos"), QStringLiteral("Estratos"), 56},
-            {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Inspecionados"), 84},
-            {QStringLiteral("IIP"), QStringLiteral("IIP"), 50},
-            {QStringLiteral("IB"), QStringLiteral("IB"), 50},
-            {QStringLiteral("SituacaoMunicipio"), QStringLiteral("Situação"), 86}};
+    return {{col::Ano, QStringLiteral("Ano"), 44},
+            {col::PeriodoDeExecucao, QStringLiteral("Período"), 150},
+            {col::DataArquivamento, QStringLiteral("Arquivado em"), 80},
+            {col::TotalEstratos, QStringLiteral("Estratos"), 56},
+            {col::ImoveisInspecionados, QStringLiteral("Inspecionados"), 84},
+            {col::IIP, QStringLiteral("IIP"), 50},
+            {col::IB, QStringLiteral("IB"), 50},
+            {col::SituacaoMunicipio, QStringLiteral("Situação"), 86}};
 }
 
 QList<GridColumn> stratumColumns() {
-    return {{QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46},
-            {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 50},
-            {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 50},
-            {QStringLiteral("IIPaeg"), QStringLiteral("aeg"), 42, {QStringLiteral("IIP")}},
-            {QStringLiteral("IBaeg"), QStringLiteral("aeg"), 42, {QStringLiteral("IB")}},
-            {QStringLiteral("IIPalb"), QStringLiteral("alb"), 42, {QStringLiteral("IIP")}},
-            {QStringLiteral("IBalb"), QStringLiteral("alb"), 42, {QStringLiteral("IB")}}};
+    return {{col::Estrato, QStringLiteral("Estrato"), 46},
+            {col::ImoveisProgramados, QStringLiteral("Prog."), 50},
+            {col::ImoveisInspecionados, QStringLiteral("Insp."), 50},
+            {col::IIPaeg, QStringLiteral("aeg"), 42, {QStringLiteral("IIP")}},
+            {col::IBaeg, QStringLiteral("aeg"), 42, {QStringLiteral("IB")}},
+            {col::IIPalb, QStringLiteral("alb"), 42, {QStringLiteral("IIP")}},
+            {col::IBalb, QStringLiteral("alb"), 42, {QStringLiteral("IB")}}};
 }
-
-const QString kSituation = QStringLiteral("SituacaoMunicipio");
 
 std::optional<results::Risk> riskOfCaption(const QString& caption) {
     for (results::Risk risk : results::kRisks)
@@ -143,8 +142,8 @@ struct Trend {
     QColor colour;
 };
 const Trend kTrends[] = {
-    {"SerieIIP", "IIP", "IIP", QColor(0, 64, 64)},
-    {"SerieIB", "IB", "IB", QColor(0, 128, 192)},
+    {"SerieIIP", col::IIP, "IIP", QColor(0, 64, 64)},
+    {"SerieIB", col::IB, "IB", QColor(0, 128, 192)},
 };
 
 // The step between two ticks of the value axis up to `top`: 1, 2 or 5 times a power of ten, the
@@ -227,10 +226,11 @@ void TFormHistorico::build() {
     DBGridHistorico->bind(d.DataSourceHistorico, surveyColumns());
     DBGridHistorico->setDrawColumnCell(
         [](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool) {
-            if (column.field != kSituation)
+            if (column.field != col::SituacaoMunicipio)
                 return;
             const store::Cursor& historico = *dm().ADOQueryHistorico;
-            paintSituation(painter, rect, historico.rowText(recNo - 1, historico.columnIndex(kSituation)));
+            paintSituation(painter, rect,
+                           historico.rowText(recNo - 1, historico.columnIndex(col::SituacaoMunicipio)));
         });
 
     LabelEstratos = look::label(this, QStringLiteral("Estratos do levantamento escolhido"), 640, 84,
@@ -365,9 +365,9 @@ void TFormHistorico::FormShow() {
     const store::Cursor& cadastro = *dm().ADOTableCadastro;
     if (chosen_ && archived(*chosen_))
         code = chosen_;
-    else if (!cadastro.isEmpty() && !cadastro.isNull("CodigoMunicipio") &&
-             archived(cadastro.asInteger("CodigoMunicipio")))
-        code = cadastro.asInteger("CodigoMunicipio");
+    else if (!cadastro.isEmpty() && !cadastro.isNull(col::CodigoMunicipio) &&
+             archived(cadastro.asInteger(col::CodigoMunicipio)))
+        code = cadastro.asInteger(col::CodigoMunicipio);
     else if (!places.isEmpty())
         code = places.first().code;
     chooseMunicipality(code);
@@ -417,7 +417,7 @@ bool TFormHistorico::archiveCurrent(bool askBeforeReplacing) {
     // The list shows the municipality's surveys with the one just archived chosen.
     chooseMunicipality(archive.id.code);
     store::Cursor& historico = *d.ADOQueryHistorico;
-    if (const int row = historico.locate(QStringLiteral("Levantamento"), number); row >= 0)
+    if (const int row = historico.locate(col::Levantamento, number); row >= 0)
         historico.setRecNo(row + 1);
     return true;
 }
@@ -494,8 +494,8 @@ void TFormHistorico::reloadChart() {
     const store::Cursor& historico = *dm().ADOQueryHistorico;
     const int n = historico.isOpen() ? historico.rowCount() : 0;
     QList<std::pair<QString, QString>> periods;
-    const int period = historico.isOpen() ? historico.columnIndex(QStringLiteral("PeriodoDeExecucao")) : -1;
-    const int year = historico.isOpen() ? historico.columnIndex(QStringLiteral("Ano")) : -1;
+    const int period = historico.isOpen() ? historico.columnIndex(col::PeriodoDeExecucao) : -1;
+    const int year = historico.isOpen() ? historico.columnIndex(col::Ano) : -1;
     for (int r = 0; r < n; ++r)
         periods.append({historico.rowText(r, period), historico.rowText(r, year)});
     const QStringList labels = history::surveyLabels(periods);
@@ -570,7 +570,7 @@ void TFormHistorico::SpBtnExcelClick() {
         QList<QVariant> row;
         for (int c = 0; c < historico.columnCount(); ++c)
             row << historico.rowValue(r, c);
-        numbers << row.value(0).toLongLong();
+        numbers << history::historicoValue(row, col::Levantamento).toLongLong();
         book.surveys << row;
     }
     if (book.surveys.isEmpty()) {
@@ -579,8 +579,10 @@ void TFormHistorico::SpBtnExcelClick() {
     }
     book.strata = history::archivedStrata(*d.ADOConnection1, numbers);
     const QList<QVariant>& first = book.surveys.first();
-    const QString name = output::fileNameOf(
-        QStringLiteral("Histórico %1-%2").arg(first.value(2).toString(), first.value(3).toString()));
+    const QString name =
+        output::fileNameOf(QStringLiteral("Histórico %1-%2")
+                               .arg(history::historicoValue(first, col::Municipio).toString(),
+                                    history::historicoValue(first, col::UF).toString()));
     dialogs().information(QStringLiteral("O arquivo será salvo como ") + name + QStringLiteral(" na pasta ") +
                           QDir::toNativeSeparators(output::documentsFolderPath()));
     const QString path = QDir(output::documentsFolder()).filePath(name + QStringLiteral(".xlsx"));
@@ -615,7 +617,7 @@ QPixmap TFormHistorico::printedImage() {
     int x = 0;
     for (const GridColumn& c : columns) {
         const int w = static_cast<int>(std::lround(c.width * scale));
-        const int col = historico.isOpen() ? historico.columnIndex(c.field) : -1;
+        const int field = historico.isOpen() ? historico.columnIndex(c.field) : -1;
         const QRect head(x, kTitle, w, kRow);
         p.fillRect(head, look::moneyGreen());
         p.setPen(Qt::black);
@@ -625,8 +627,8 @@ QPixmap TFormHistorico::printedImage() {
         p.setFont(look::tahoma(8));
         for (int r = 0; r < rows; ++r) {
             const QRect cell(x, kTitle + kRow * (r + 1), w, kRow);
-            const QString text = historico.rowText(r, col);
-            if (c.field == kSituation && riskOfCaption(text)) {
+            const QString text = historico.rowText(r, field);
+            if (c.field == col::SituacaoMunicipio && riskOfCaption(text)) {
                 paintSituation(&p, cell, text);
             } else {
                 p.setPen(Qt::black);

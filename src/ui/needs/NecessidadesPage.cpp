@@ -1,6 +1,7 @@
 #include "ui/needs/NecessidadesPage.h"
 
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
@@ -30,20 +31,20 @@ struct BoxSpec {
     const char* column;
 };
 constexpr BoxSpec kBoxes[] = {
-    {"DBEdit1", "Quantidade de estratos a levantar", "QuantEstratosALevantar"},
-    {"DBEdit2", "Soma dos imóveis a trabalhar", "SomaDosImoveisATrabalhar"},
-    {"DBEdit3", "Rendimento imóveis/homem/dia", "RendImoveisHomenDia"},
-    {"DBEdit4", "Exame larva/hora/técnico", "ExameLarvaHoraTecnico"},
-    {"DBEdit5", "Média larvas/tubito", "MediaLarvasTubito"},
-    {"DBEdit6", "Horas de trabalho", "HorasDeTrabalho"},
-    {"DBEdit7", "Dias previstos", "DiasPrevistos"},
-    {"DBEdit8", "Servidores necessários", "ServidoresNecessarios"},
-    {"DBEdit9", "Supervisores necessários", "Supervisores"},
-    {"DBEdit10", "Rendimento tubito/hora/técnico", "RendTubitosHoraTecnico"},
-    {"DBEdit11", "Tubitos dia/técnico", "TubitosDiasTecnicos"},
-    {"DBEdit12", "Técnicos necessários", "TecnicosNecessarios"},
-    {"DBEdit13", "Boletin diário campo/Lab", "BolDiarioCampoLab"},
-    {"DBEdit14", "Número de tubitos", "NumTubitos"},
+    {"DBEdit1", "Quantidade de estratos a levantar", col::QuantEstratosALevantar},
+    {"DBEdit2", "Soma dos imóveis a trabalhar", col::SomaDosImoveisATrabalhar},
+    {"DBEdit3", "Rendimento imóveis/homem/dia", col::RendImoveisHomenDia},
+    {"DBEdit4", "Exame larva/hora/técnico", col::ExameLarvaHoraTecnico},
+    {"DBEdit5", "Média larvas/tubito", col::MediaLarvasTubito},
+    {"DBEdit6", "Horas de trabalho", col::HorasDeTrabalho},
+    {"DBEdit7", "Dias previstos", col::DiasPrevistos},
+    {"DBEdit8", "Servidores necessários", col::ServidoresNecessarios},
+    {"DBEdit9", "Supervisores necessários", col::Supervisores},
+    {"DBEdit10", "Rendimento tubito/hora/técnico", col::RendTubitosHoraTecnico},
+    {"DBEdit11", "Tubitos dia/técnico", col::TubitosDiasTecnicos},
+    {"DBEdit12", "Técnicos necessários", col::TecnicosNecessarios},
+    {"DBEdit13", "Boletin diário campo/Lab", col::BolDiarioCampoLab},
+    {"DBEdit14", "Número de tubitos", col::NumTubitos},
 };
 constexpr int kPerColumn = 7;
 constexpr int kTyped = 6;

@@ -5,6 +5,7 @@
 #include "core/numbers/NumberText.h"
 #include "core/package/DataPackage.h"
 #include "core/package/PackageFormat.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
 #include "core/survey/Calculation.h"
@@ -233,10 +234,10 @@ void TFormORV::buildRow() {
         boxes[static_cast<size_t>(index)]->setText(text);
     };
     const store::Cursor& cadastro = *d.ADOTableCadastro;
-    show(package::kMunicipio, cadastroText(cadastro, "Municipio"));
-    show(package::kCodMun, cadastroText(cadastro, "CodigoMunicipio"));
-    show(package::kUF, cadastroText(cadastro, "UF"));
-    show(package::kPeriodo, cadastroText(cadastro, "PeriodoDeExecucao"));
+    show(package::kMunicipio, cadastroText(cadastro, col::Municipio));
+    show(package::kCodMun, cadastroText(cadastro, col::CodigoMunicipio));
+    show(package::kUF, cadastroText(cadastro, col::UF));
+    show(package::kPeriodo, cadastroText(cadastro, col::PeriodoDeExecucao));
     show(package::kIIP, summary.iip);
     show(package::kIB, summary.ib);
     for (int i = 0; i < 3; ++i) {
@@ -277,7 +278,7 @@ void TFormORV::SpeedButton1Click() {
 
     const store::Cursor& cadastro = *dm().ADOTableCadastro;
     const QString proposal =
-        output::packageFileName(cadastroText(cadastro, "Municipio"), cadastroText(cadastro, "UF"));
+        output::packageFileName(cadastroText(cadastro, col::Municipio), cadastroText(cadastro, col::UF));
     const QString path = dialogs().saveFile(QStringLiteral("Salvar dados para a ORV"),
                                             QStringLiteral("Vexdalin|*.korva"), proposal);
     if (path.isEmpty())

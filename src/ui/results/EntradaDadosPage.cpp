@@ -1,5 +1,6 @@
 #include "ui/results/EntradaDadosPage.h"
 
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/survey/Calculation.h"
 #include "ui/common/Forms.h"
@@ -26,39 +27,39 @@ QList<GridColumn> resultColumns() {
     const QString alb = QStringLiteral("Ae. albopictus");
     QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
-        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
-        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {kImoveis}},
-        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {kImoveis}},
-        {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 34, {kImoveis, aeg}},
-        {QStringLiteral("ImoveisComAegOutros"), QStringLiteral("Outros"), 40, {kImoveis, aeg}},
-        {QStringLiteral("ImoveisComAegTotal"), QStringLiteral("Total"), 36, {kImoveis, aeg}},
-        {QStringLiteral("ImoveisComAlbTB"), QStringLiteral("TB"), 34, {kImoveis, alb}},
-        {QStringLiteral("ImoveisComAlbOutros"), QStringLiteral("Outros"), 40, {kImoveis, alb}},
-        {QStringLiteral("ImoveisComAlbTotal"), QStringLiteral("Total"), 36, {kImoveis, alb}},
-        {QStringLiteral("DepositoAegA1"), QStringLiteral("A1"), 28, {kTipos, QStringLiteral("A")}},
-        {QStringLiteral("DepositoAegA2"), QStringLiteral("A2"), 28, {kTipos, QStringLiteral("A")}},
-        {QStringLiteral("DepositoAegB"), QStringLiteral("B"), 28, {kTipos}},
-        {QStringLiteral("DepositoAegC"), QStringLiteral("C"), 28, {kTipos}},
-        {QStringLiteral("DepositoAegD1"), QStringLiteral("D1"), 28, {kTipos, QStringLiteral("D")}},
-        {QStringLiteral("DepositoAegD2"), QStringLiteral("D2"), 28, {kTipos, QStringLiteral("D")}},
-        {QStringLiteral("DepositoAegE"), QStringLiteral("E"), 28, {kTipos}},
-        {QStringLiteral("DepositoAegTotal"), QStringLiteral("Total"), 36, {kTipos}},
-        {QStringLiteral("Critica"), QStringLiteral("Critica"), 124, {kTipos}},
-        {QStringLiteral("DepositoAlbTotal"),
+        {col::Estrato, QStringLiteral("Estrato"), 46, {}, true},
+        {col::ImoveisProgramados, QStringLiteral("Prog."), 40, {kImoveis}},
+        {col::ImoveisInspecionados, QStringLiteral("Insp."), 40, {kImoveis}},
+        {col::ImoveisComAegTB, QStringLiteral("TB"), 34, {kImoveis, aeg}},
+        {col::ImoveisComAegOutros, QStringLiteral("Outros"), 40, {kImoveis, aeg}},
+        {col::ImoveisComAegTotal, QStringLiteral("Total"), 36, {kImoveis, aeg}},
+        {col::ImoveisComAlbTB, QStringLiteral("TB"), 34, {kImoveis, alb}},
+        {col::ImoveisComAlbOutros, QStringLiteral("Outros"), 40, {kImoveis, alb}},
+        {col::ImoveisComAlbTotal, QStringLiteral("Total"), 36, {kImoveis, alb}},
+        {col::DepositoAegA1, QStringLiteral("A1"), 28, {kTipos, QStringLiteral("A")}},
+        {col::DepositoAegA2, QStringLiteral("A2"), 28, {kTipos, QStringLiteral("A")}},
+        {col::DepositoAegB, QStringLiteral("B"), 28, {kTipos}},
+        {col::DepositoAegC, QStringLiteral("C"), 28, {kTipos}},
+        {col::DepositoAegD1, QStringLiteral("D1"), 28, {kTipos, QStringLiteral("D")}},
+        {col::DepositoAegD2, QStringLiteral("D2"), 28, {kTipos, QStringLiteral("D")}},
+        {col::DepositoAegE, QStringLiteral("E"), 28, {kTipos}},
+        {col::DepositoAegTotal, QStringLiteral("Total"), 36, {kTipos}},
+        {col::Critica, QStringLiteral("Critica"), 124, {kTipos}},
+        {col::DepositoAlbTotal,
          QStringLiteral("Total"),
          64,
          {QStringLiteral("Recipientes"), QStringLiteral("Ae. alb.")}},
     };
     // Every column but the stratum's number and the mark counts buildings or containers.
     for (GridColumn& c : columns)
-        c.count = c.field != QLatin1String("Estrato") && c.field != QLatin1String("Critica");
+        c.count = c.field != col::Estrato && c.field != col::Critica;
     return columns;
 }
 
 // The columns the calculation fills, shown in teal.
 bool isComputed(const QString& field) {
-    return field == QLatin1String("ImoveisComAegTotal") || field == QLatin1String("ImoveisComAlbTotal") ||
-           field == QLatin1String("DepositoAegTotal");
+    return field == col::ImoveisComAegTotal || field == col::ImoveisComAlbTotal ||
+           field == col::DepositoAegTotal;
 }
 
 } // namespace
@@ -94,12 +95,12 @@ void EntradaDadosPage::buildLayout() {
         return box;
     };
     DBEditTotalEstratos =
-        total(sheet, "TotalEstratos", QStringLiteral("Total de estratos :"), 8, 216, 100, 50);
+        total(sheet, col::TotalEstratos, QStringLiteral("Total de estratos :"), 8, 216, 100, 50);
     DBEditTotalImoveisProgramados =
-        total(sheet, "TotalImoveisProgramados", QStringLiteral("Total de imóveis programados :"), 180, 216,
+        total(sheet, col::TotalImoveisProgramados, QStringLiteral("Total de imóveis programados :"), 180, 216,
               160, 70);
     DBEditTotalImoveisInspecionados =
-        total(sheet, "TotalImoveisInspecionados", QStringLiteral("Total de imóveis inspecionados :"), 430,
+        total(sheet, col::TotalImoveisInspecionados, QStringLiteral("Total de imóveis inspecionados :"), 430,
               216, 166, 70);
 
     QGroupBox* frequency = results::frame(
@@ -115,7 +116,7 @@ void EntradaDadosPage::buildLayout() {
     }
     DBEditTotalDepositos =
         results::boxUnderLabel(frequency, QStringLiteral("DBEditTotalDepositos"), QStringLiteral("Total"),
-                               12 + 7 * 88, 18, 70, totals, QStringLiteral("TotalDepositos"));
+                               12 + 7 * 88, 18, 70, totals, col::TotalDepositos);
 
     const int y = 320;
     SpBtnCalculoConsolidado = new SpeedButton(sheet, QStringLiteral("SpBtnCalculoConsolidado"),
@@ -168,7 +169,7 @@ void EntradaDadosPage::DBGrid1DrawColumnCell(QPainter* painter, const QRect& rec
     const QPalette& palette = DBGrid1->palette();
     const QRect textRect = rect.adjusted(4, 0, -2, 0);
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
-    if (column.field == QLatin1String("Critica") && text == results::verifiqueMark()) {
+    if (column.field == col::Critica && text == results::verifiqueMark()) {
         painter->save();
         painter->fillRect(rect,
                           selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));

@@ -1,5 +1,6 @@
 #include "ui/results/IndicesPage.h"
 
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/survey/Consolidation.h"
 #include "ui/common/CalculationOffer.h"
@@ -54,18 +55,18 @@ QList<GridColumn> indexColumns() {
     const QString itr = QStringLiteral("ITR ( Ae.aegypti [%] )");
     QList<GridColumn> columns{
         // The stratum's number is its key in both results tables: the stratum save sets it.
-        {QStringLiteral("Estrato"), QStringLiteral("Estrato"), 46, {}, true},
-        {QStringLiteral("ImoveisProgramados"), QStringLiteral("Prog."), 40, {imoveis}, false, true},
-        {QStringLiteral("ImoveisInspecionados"), QStringLiteral("Insp."), 40, {imoveis}, false, true},
-        {QStringLiteral("ImoveisComAegTB"), QStringLiteral("TB"), 36, {imoveis, aeg}},
-        {QStringLiteral("ImoveisComAegOutros"), QStringLiteral("Outros"), 40, {imoveis, aeg}},
-        {QStringLiteral("ImoveisComAlbTB"), QStringLiteral("TB"), 36, {imoveis, alb}},
-        {QStringLiteral("ImoveisComAlbOutros"), QStringLiteral("Outros"), 40, {imoveis, alb}},
-        {QStringLiteral("PerdaNaAmostra"), QStringLiteral("% de perda"), 64, {indicadores}},
-        {QStringLiteral("IIPaeg"), QStringLiteral("aeg"), 36, {indicadores, iip}},
-        {QStringLiteral("IIPalb"), QStringLiteral("alb"), 36, {indicadores, iip}},
-        {QStringLiteral("IBaeg"), QStringLiteral("aeg"), 36, {indicadores, ib}},
-        {QStringLiteral("IBalb"), QStringLiteral("alb"), 36, {indicadores, ib}},
+        {col::Estrato, QStringLiteral("Estrato"), 46, {}, true},
+        {col::ImoveisProgramados, QStringLiteral("Prog."), 40, {imoveis}, false, true},
+        {col::ImoveisInspecionados, QStringLiteral("Insp."), 40, {imoveis}, false, true},
+        {col::ImoveisComAegTB, QStringLiteral("TB"), 36, {imoveis, aeg}},
+        {col::ImoveisComAegOutros, QStringLiteral("Outros"), 40, {imoveis, aeg}},
+        {col::ImoveisComAlbTB, QStringLiteral("TB"), 36, {imoveis, alb}},
+        {col::ImoveisComAlbOutros, QStringLiteral("Outros"), 40, {imoveis, alb}},
+        {col::PerdaNaAmostra, QStringLiteral("% de perda"), 64, {indicadores}},
+        {col::IIPaeg, QStringLiteral("aeg"), 36, {indicadores, iip}},
+        {col::IIPalb, QStringLiteral("alb"), 36, {indicadores, iip}},
+        {col::IBaeg, QStringLiteral("aeg"), 36, {indicadores, ib}},
+        {col::IBalb, QStringLiteral("alb"), 36, {indicadores, ib}},
     };
     for (const char* type : results::kIndicesTypes)
         columns.append({QLatin1String(type), QLatin1String(type), 38, {indicadores, itr}});

@@ -1,5 +1,6 @@
 #include "ui/results/TFormEstatistica.h"
 
+#include "core/store/Columns.h"
 #include "core/survey/Calculation.h"
 
 #include "core/store/DataModule.h"
@@ -66,10 +67,9 @@ void TFormEstatistica::build() {
         t->bind(d.DataSourceCadastro, column);
         return t;
     };
-    DBTextMunicipio =
-        bound(QStringLiteral("DBTextMunicipio"), QStringLiteral("Municipio"), QRect(16, 10, 360, 22));
-    DBTextUF = bound(QStringLiteral("DBTextUF"), QStringLiteral("UF"), QRect(380, 10, 40, 22));
-    DBTextAno = bound(QStringLiteral("DBTextAno"), QStringLiteral("Ano"), QRect(520, 10, 64, 22));
+    DBTextMunicipio = bound(QStringLiteral("DBTextMunicipio"), col::Municipio, QRect(16, 10, 360, 22));
+    DBTextUF = bound(QStringLiteral("DBTextUF"), col::UF, QRect(380, 10, 40, 22));
+    DBTextAno = bound(QStringLiteral("DBTextAno"), col::Ano, QRect(520, 10, 64, 22));
     DBTextAno->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont species = look::tahoma(10, true);
     species.setItalic(true);
@@ -152,8 +152,8 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     in.positiveContainers = stored.positiveContainers;
     in.inspected = stored.inspected;
     // The strata the shared view holds now (a risk filter may narrow them).
-    in.iip = columnValues(*view, QStringLiteral("IIPaeg"));
-    in.ib = columnValues(*view, QStringLiteral("IBaeg"));
+    in.iip = columnValues(*view, col::IIPaeg);
+    in.ib = columnValues(*view, col::IBaeg);
     const results::Statistics s = results::computeStatistics(in);
 
     Edit1->setText(s.iipMunicipal);

@@ -1,6 +1,7 @@
 #include "ui/results/TFormGraficos.h"
 
 #include "core/numbers/NumberText.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/survey/Consolidation.h"
 #include "ui/common/CalculationOffer.h"
@@ -74,15 +75,15 @@ struct SeriesPlace {
     Look look;
 };
 const SeriesPlace kSeries[] = {
-    {Chart1, "Series1", "IIPaeg", "IIPaeg", QColor(0, 64, 64), Look::FlatGradient},
-    {Chart3, "Series9", "IBaeg", "IBaeg", QColor(0, 128, 192), Look::Cylinder},
-    {Chart2, "Series2", "A1", "A1", QColor(255, 0, 0), Look::Plain},
-    {Chart2, "Series3", "A2", "A2", QColor(0, 128, 0), Look::Plain},
-    {Chart2, "Series4", "B", "B", QColor(255, 204, 0), Look::Plain},
-    {Chart2, "Series5", "C", "C", QColor(0, 0, 255), Look::Plain},
-    {Chart2, "Series6", "D1", "D1", QColor(255, 0, 255), Look::Plain},
-    {Chart2, "Series7", "D2", "D2", QColor(128, 128, 128), Look::Plain},
-    {Chart2, "Series8", "E", "E", QColor(0, 160, 160), Look::Plain},
+    {Chart1, "Series1", col::IIPaeg, "IIPaeg", QColor(0, 64, 64), Look::FlatGradient},
+    {Chart3, "Series9", col::IBaeg, "IBaeg", QColor(0, 128, 192), Look::Cylinder},
+    {Chart2, "Series2", col::A1, "A1", QColor(255, 0, 0), Look::Plain},
+    {Chart2, "Series3", col::A2, "A2", QColor(0, 128, 0), Look::Plain},
+    {Chart2, "Series4", col::B, "B", QColor(255, 204, 0), Look::Plain},
+    {Chart2, "Series5", col::C, "C", QColor(0, 0, 255), Look::Plain},
+    {Chart2, "Series6", col::D1, "D1", QColor(255, 0, 255), Look::Plain},
+    {Chart2, "Series7", col::D2, "D2", QColor(128, 128, 128), Look::Plain},
+    {Chart2, "Series8", col::E, "E", QColor(0, 160, 160), Look::Plain},
 };
 
 // Chart titles are drawn as rich text: the title's own characters ('<', blanks) are kept as they are.
@@ -403,7 +404,7 @@ void TFormGraficos::reload() {
     if (!view.isOpen())
         return; // drawn again when it is opened
     const int n = view.rowCount();
-    const int estrato = view.columnIndex(QStringLiteral("Estrato"));
+    const int estrato = view.columnIndex(col::Estrato);
 
     // One group of bars per row of the view, in ascending order of the stratum.
     QList<int> order(n);

@@ -3,6 +3,7 @@
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/sampling/BlockSelection.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "ui/common/BrowseButtons.h"
 #include "ui/common/Controls.h"
@@ -115,18 +116,15 @@ void DefQuartPage::buildLayout() {
 
     const int y0 = 34; // below the heading
     look::label(sheet, QStringLiteral("Estrato :"), 16, y0 + 18, bold);
-    DBEditEstratoDQ = boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), QStringLiteral("Estrato"),
-                                {110, y0 + 14, 60, 21});
+    DBEditEstratoDQ =
+        boundEdit(sheet, QStringLiteral("DBEditEstratoDQ"), col::Estrato, {110, y0 + 14, 60, 21});
     look::makeComputed(DBEditEstratoDQ);
     look::label(sheet, QStringLiteral("Item :"), 16, y0 + 50);
-    DBEditItem =
-        boundEdit(sheet, QStringLiteral("DBEditItem"), QStringLiteral("Item"), {110, y0 + 46, 60, 21});
+    DBEditItem = boundEdit(sheet, QStringLiteral("DBEditItem"), col::Item, {110, y0 + 46, 60, 21});
     look::label(sheet, QStringLiteral("Bairro :"), 16, y0 + 82);
-    DBEditBairro =
-        boundEdit(sheet, QStringLiteral("DBEditBairro"), QStringLiteral("Bairro"), {110, y0 + 78, 270, 21});
+    DBEditBairro = boundEdit(sheet, QStringLiteral("DBEditBairro"), col::Bairro, {110, y0 + 78, 270, 21});
     look::label(sheet, QStringLiteral("Quarteirões :"), 16, y0 + 114);
-    DBEditQuart = boundEdit(sheet, QStringLiteral("DBEditQuart"), QStringLiteral("Quarteirao"),
-                            {110, y0 + 110, 60, 21});
+    DBEditQuart = boundEdit(sheet, QStringLiteral("DBEditQuart"), col::Quarteirao, {110, y0 + 110, 60, 21});
     SpBtnCalculoQuart = new SpeedButton(sheet, QStringLiteral("SpBtnCalculoQuart"), QStringLiteral("Cálculo"),
                                         QStringLiteral("calculo"));
     SpBtnCalculoQuart->setGeometry(190, y0 + 102, 110, 36);
@@ -136,18 +134,18 @@ void DefQuartPage::buildLayout() {
     DBTextObs->setGeometry(16, y0 + 146, 364, 18);
     DBTextObs->setFont(look::tahoma(10, true));
     look::setTextColour(DBTextObs, QColor(128, 0, 0));
-    DBTextObs->bind(dm().DataSourceDefQuart, QStringLiteral("Observação"));
+    DBTextObs->bind(dm().DataSourceDefQuart, col::Observacao);
 
     look::label(sheet, QStringLiteral("Quarteirões a serem trabalhados :"), 16, y0 + 172);
     DBMemoQuartATrab = new DBMemo(sheet);
     DBMemoQuartATrab->setObjectName(QStringLiteral("DBMemoQuartATrab"));
     DBMemoQuartATrab->setGeometry(16, y0 + 190, 364, 92);
     DBMemoQuartATrab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemoQuartATrab->bind(dm().DataSourceDefQuart, QStringLiteral("QuarteiroesATrabalhar"));
+    DBMemoQuartATrab->bind(dm().DataSourceDefQuart, col::QuarteiroesATrabalhar);
 
     look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar do Bairro :"), 404, y0 + 18);
-    DBEditTotalQuartBairro = boundEdit(sheet, QStringLiteral("DBEditTotalQuartBairro"),
-                                       QStringLiteral("TotalQuartBairro"), {680, y0 + 14, 90, 21});
+    DBEditTotalQuartBairro = boundEdit(sheet, QStringLiteral("DBEditTotalQuartBairro"), col::TotalQuartBairro,
+                                       {680, y0 + 14, 90, 21});
     look::label(sheet, QStringLiteral("Total de quarteirões a inspecionar no estrato :"), 404, y0 + 50);
     EditTotQuartEstrato = new QLineEdit(QStringLiteral("0"), sheet);
     EditTotQuartEstrato->setObjectName(QStringLiteral("EditTotQuartEstrato"));
@@ -160,7 +158,7 @@ void DefQuartPage::buildLayout() {
     DBText1->setFont(bold);
     DBText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     look::setTextColour(DBText1, look::teal());
-    DBText1->bind(dm().DataSourcePlanoAmostral, QStringLiteral("QuartQueComporaoAmostra"));
+    DBText1->bind(dm().DataSourcePlanoAmostral, col::QuartQueComporaoAmostra);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Imprimir todos os bairros do estrato atual"), sheet);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -207,7 +205,7 @@ void DefQuartPage::buildLayout() {
 void DefQuartPage::fillStrataChoice() {
     Cursor* plan = dm().ADOTablePlanoAmostral;
     QStringList strata;
-    const int column = plan->findColumn(QStringLiteral("Estrato"));
+    const int column = plan->findColumn(col::Estrato);
     for (int row = 0; row < plan->rowCount(); ++row)
         strata << plan->rowText(row, column);
     const QSignalBlocker block(ComboBoxEstratoDQ);
@@ -243,14 +241,14 @@ void DefQuartPage::showStratum() {
 void DefQuartPage::ComboBoxEstratoDQClick(int index) {
     Cursor* plan = dm().ADOTablePlanoAmostral;
     const QString chosen = ComboBoxEstratoDQ->itemText(index);
-    const int row = plan->locate(QStringLiteral("Estrato"), chosen.toLongLong());
+    const int row = plan->locate(col::Estrato, chosen.toLongLong());
     if (row < 0) {
         fillStrataChoice();
         return;
     }
     Cursor* def = dm().ADOTableDefQuart;
     if (def->isLinkPinned())
-        def->setMasterColumns(QStringLiteral("Estrato"));
+        def->setMasterColumns(col::Estrato);
     plan->setRecNo(row + 1);
     showStratum();
 }
@@ -259,9 +257,9 @@ void DefQuartPage::ComboBoxEstratoDQClick(int index) {
 
 QList<sampling::StoredNeighbourhood> DefQuartPage::storedNeighbourhoods(int rows) const {
     const Cursor* def = dm().ADOTableDefQuart;
-    const int blocks = def->columnIndex(QStringLiteral("Quarteirao"));
-    const int observation = def->columnIndex(QStringLiteral("Observação"));
-    const int list = def->columnIndex(QStringLiteral("QuarteiroesATrabalhar"));
+    const int blocks = def->columnIndex(col::Quarteirao);
+    const int observation = def->columnIndex(col::Observacao);
+    const int list = def->columnIndex(col::QuarteiroesATrabalhar);
     QList<sampling::StoredNeighbourhood> stored;
     for (int row = 0; row < std::min(rows, def->rowCount()); ++row)
         stored.append({def->rowText(row, blocks), def->rowText(row, observation), def->rowText(row, list)});
@@ -306,7 +304,7 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
         if (r.list)
             DBMemoQuartATrab->setText(*r.list);
         if (r.observation)
-            def->setText(QStringLiteral("Observação"), *r.observation);
+            def->setText(col::Observacao, *r.observation);
         if (r.carry)
             EditAux2->setText(*r.carry);
     };
@@ -323,7 +321,7 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
     long long total = 0;
     const int rows = def->rowCount();
     for (int i = 0; i < rows; ++i) {
-        total += def->asInteger("TotalQuartBairro");
+        total += def->asInteger(col::TotalQuartBairro);
         def->next();
     }
     EditTotQuartEstrato->setText(QString::number(total));
@@ -350,7 +348,7 @@ void DefQuartPage::SpBtnCalculoQuartClick() {
 void DefQuartPage::DBEditQuartKeyPress() {
     Cursor* def = dm().ADOTableDefQuart;
     def->edit();
-    def->clear("QuarteiroesATrabalhar");
+    def->clear(col::QuarteiroesATrabalhar);
 }
 
 // ---- Records
@@ -398,7 +396,7 @@ void DefQuartPage::TabSheetDefQuartShow() {
     const int rows = def->rowCount();
     for (int i = 0; i < rows; ++i) {
         EditTotQuartEstrato->setText(
-            QString::number(def->asInteger("TotalQuartBairro") + parseInt(EditTotQuartEstrato->text())));
+            QString::number(def->asInteger(col::TotalQuartBairro) + parseInt(EditTotQuartEstrato->text())));
         def->next();
     }
     def->first();

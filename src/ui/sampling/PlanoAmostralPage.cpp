@@ -3,6 +3,7 @@
 #include "core/numbers/NumberText.h"
 #include "core/sampling/SamplePlan.h"
 #include "core/sampling/StartBlock.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
 #include "ui/common/BrowseButtons.h"
@@ -94,50 +95,48 @@ void PlanoAmostralPage::buildLayout() {
     QWidget* sheet = frame_.TabSheetPlanoAmostral;
 
     look::label(sheet, QStringLiteral("Estrato :"), 24, 20, look::tahoma(10, true));
-    DBEditEstratoPA =
-        boundEdit(sheet, QStringLiteral("DBEditEstratoPA"), QStringLiteral("Estrato"), 96, 17, true, 60);
+    DBEditEstratoPA = boundEdit(sheet, QStringLiteral("DBEditEstratoPA"), col::Estrato, 96, 17, true, 60);
 
     QGroupBox* size =
         group(sheet, QStringLiteral("GroupBox1"), QStringLiteral("Tamanho da amostra"), 16, 52, 380, 92);
     look::label(size, QStringLiteral("Número de imóveis no estrato :"), 12, 28);
-    DBEditNumImvEstrato = boundEdit(size, QStringLiteral("DBEditNumImvEstrato"),
-                                    QStringLiteral("NumeroDeImoveisNoEstrato"), 250, 24, false);
+    DBEditNumImvEstrato =
+        boundEdit(size, QStringLiteral("DBEditNumImvEstrato"), col::NumeroDeImoveisNoEstrato, 250, 24, false);
     look::label(size, QStringLiteral("Tamanho da amostra :"), 12, 60);
-    DBEditTamanhoAmostra = boundEdit(size, QStringLiteral("DBEditTamanhoAmostra"),
-                                     QStringLiteral("TamanhoDaAmostra"), 250, 56, true);
+    DBEditTamanhoAmostra =
+        boundEdit(size, QStringLiteral("DBEditTamanhoAmostra"), col::TamanhoDaAmostra, 250, 56, true);
 
     QGroupBox* estimate = group(sheet, QStringLiteral("GroupBox2"),
                                 QStringLiteral("Estimativa de imóveis por quarteirão"), 16, 156, 380, 92);
     look::label(estimate, QStringLiteral("Número de quarteirões no estrato :"), 12, 28);
     DBEditNumQuartEstrato = boundEdit(estimate, QStringLiteral("DBEditNumQuartEstrato"),
-                                      QStringLiteral("NumeroDeQuarteiroesNoEstrato"), 250, 24, false);
+                                      col::NumeroDeQuarteiroesNoEstrato, 250, 24, false);
     look::label(estimate, QStringLiteral("Estimativa de imóveis por quarteirão :"), 12, 60);
     DBEditEstimativaImvQuart = boundEdit(estimate, QStringLiteral("DBEditEstimativaImvQuart"),
-                                         QStringLiteral("EstimativaDeImoveisPorQuart"), 250, 56, true);
+                                         col::EstimativaDeImoveisPorQuart, 250, 56, true);
 
     QGroupBox* blocks = group(sheet, QStringLiteral("GroupBox3"),
                               QStringLiteral("Quarteirões a serem amostrados"), 412, 52, 380, 92);
     look::label(blocks, QStringLiteral("Quart. que comporão a amostra :"), 12, 28);
     DBEditQuartQueComporaoAmostra = boundEdit(blocks, QStringLiteral("DBEditQuartQueComporaoAmostra"),
-                                              QStringLiteral("QuartQueComporaoAmostra"), 250, 24, true);
+                                              col::QuartQueComporaoAmostra, 250, 24, true);
     look::label(blocks, QStringLiteral("% de quarteirões amostrados :"), 12, 60);
     DBEditPercQuartAmostrados = boundEdit(blocks, QStringLiteral("DBEditPercQuartAmostrados"),
-                                          QStringLiteral("PercentualDeQuartAmostrado"), 250, 56, true);
+                                          col::PercentualDeQuartAmostrado, 250, 56, true);
 
     QGroupBox* interval =
         group(sheet, QStringLiteral("GroupBox4"), QStringLiteral("Intervalo amostral"), 412, 156, 380, 60);
     look::label(interval, QStringLiteral("Intervalo de quarteirões :"), 12, 28);
-    DBEditIntervaloQuart = boundEdit(interval, QStringLiteral("DBEditIntervaloQuart"),
-                                     QStringLiteral("IntervaloDeQuart"), 250, 24, true);
+    DBEditIntervaloQuart =
+        boundEdit(interval, QStringLiteral("DBEditIntervaloQuart"), col::IntervaloDeQuart, 250, 24, true);
 
     QGroupBox* random =
         group(sheet, QStringLiteral("GroupBox5"), QStringLiteral("Número aleatório"), 412, 228, 380, 60);
     look::label(random, QStringLiteral("Quarteirão inicial :"), 12, 28);
-    DBEditQuartInicial = boundEdit(random, QStringLiteral("DBEditQuartInicial"),
-                                   QStringLiteral("QuartInicial"), 250, 24, true);
+    DBEditQuartInicial =
+        boundEdit(random, QStringLiteral("DBEditQuartInicial"), col::QuartInicial, 250, 24, true);
 
-    DBEditCodMun =
-        boundEdit(sheet, QStringLiteral("DBEditCodMun"), QStringLiteral("CodigoMunicipio"), 0, 0, true);
+    DBEditCodMun = boundEdit(sheet, QStringLiteral("DBEditCodMun"), col::CodigoMunicipio, 0, 0, true);
     DBEditCodMun->hide();
 
     const int y = 330;
@@ -232,15 +231,11 @@ void PlanoAmostralPage::DBEditQuartInicialChange() {
 
 // ---- Neighbourhoods announced for the stratum
 
-namespace {
-const QString kNeighbourhoods = QStringLiteral("NumeroDeBairrosNoEstrato");
-}
-
 std::optional<QString> PlanoAmostralPage::neighbourhoodCount() const {
     const Cursor* plan = dm().ADOTablePlanoAmostral;
-    if (plan->isEmpty() || plan->isNull(kNeighbourhoods))
+    if (plan->isEmpty() || plan->isNull(col::NumeroDeBairrosNoEstrato))
         return std::nullopt;
-    return plan->asText(kNeighbourhoods);
+    return plan->asText(col::NumeroDeBairrosNoEstrato);
 }
 
 void PlanoAmostralPage::showNeighbourhoodCount() {
@@ -268,10 +263,11 @@ void PlanoAmostralPage::askNeighbourhoodCount() {
         return;
     const int count = num::parseInt(answer);
     if (plan->isEditing()) {
-        plan->setInteger(kNeighbourhoods, count); // stored with the stratum
+        plan->setInteger(col::NumeroDeBairrosNoEstrato, count); // stored with the stratum
         return;
     }
-    if (!plan->isNull(kNeighbourhoods) && plan->asInteger(kNeighbourhoods) == count)
+    if (!plan->isNull(col::NumeroDeBairrosNoEstrato) &&
+        plan->asInteger(col::NumeroDeBairrosNoEstrato) == count)
         return;
     // A stratum shown as stored keeps the answer at once; what else was computed again on screen is
     // shown as stored again, as it is not kept. The block definition started for the stratum stays
@@ -279,7 +275,7 @@ void PlanoAmostralPage::askNeighbourhoodCount() {
     Cursor* def = dm().ADOTableDefQuart;
     const bool newDefinition = def->state() == Cursor::State::Insert && !def->isModified();
     plan->edit();
-    plan->setInteger(kNeighbourhoods, count);
+    plan->setInteger(col::NumeroDeBairrosNoEstrato, count);
     plan->post();
     if (newDefinition)
         def->insert();
@@ -298,9 +294,9 @@ void PlanoAmostralPage::SpBtnPlanAmostralNovoClick() {
         dialogs().yesNo(QStringLiteral("Atenção!"), QStringLiteral("Deseja gravar o registro ?")))
         plan->post();
     plan->last(); // also stores a new stratum still pending
-    const long long n = plan->isEmpty() ? 0 : plan->asInteger("Estrato");
+    const long long n = plan->isEmpty() ? 0 : plan->asInteger(col::Estrato);
     plan->append();
-    plan->setInteger("Estrato", n + 1);
+    plan->setInteger(col::Estrato, n + 1);
     DBEditNumImvEstrato->setFocus(Qt::OtherFocusReason);
 }
 
@@ -315,15 +311,15 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
                                    {plan, d.ADOTableNecessidades, d.ADOTableConsolidado, d.ADOQueryIndices});
     plan->post();
     const int saved = plan->recNo();
-    const long long stratum = plan->asInteger("Estrato");
-    const long long programmed = plan->asInteger("TamanhoDaAmostra");
+    const long long stratum = plan->asInteger(col::Estrato);
+    const long long programmed = plan->asInteger(col::TamanhoDaAmostra);
 
     d.ADOTableNecessidades->edit();
     const int strata = plan->rowCount();
     long long sum = 0;
     plan->first();
     for (int i = 0; i < strata; ++i) {
-        sum += plan->asInteger("TamanhoDaAmostra");
+        sum += plan->asInteger(col::TamanhoDaAmostra);
         plan->next();
     }
     // The plan stays on the stratum just saved: its neighbourhoods are what the user defines next.
@@ -336,7 +332,7 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
     consolidado->open();
     // All index rows, whatever risk filter the shared index view carries at the moment.
     Cursor indices(*d.ADOConnection1, QStringLiteral("IndicesDoEstrato"));
-    indices.setTableName(QStringLiteral("Indices"));
+    indices.setTableName(table::Indices);
     indices.open();
     storeProgrammed(indices, stratum, programmed);
     d.ADOQueryIndices->close();
@@ -348,19 +344,19 @@ void PlanoAmostralPage::SpBtnPlanAmostralGravarClick() {
 // updates its programmed buildings there (a second row would count them twice), and a stratum
 // without a row gets one.
 void PlanoAmostralPage::storeProgrammed(Cursor& results, long long stratum, long long programmed) {
-    int row = results.locate(QStringLiteral("Estrato"), stratum);
+    int row = results.locate(col::Estrato, stratum);
     if (row < 0) {
         results.append();
-        results.setInteger("Estrato", stratum);
-        results.setInteger("ImoveisProgramados", programmed);
+        results.setInteger(col::Estrato, stratum);
+        results.setInteger(col::ImoveisProgramados, programmed);
         results.post();
         return;
     }
     // Rows a former version stored twice for a stratum are all kept up to date.
-    for (; row >= 0; row = results.locate(QStringLiteral("Estrato"), stratum, row + 1)) {
+    for (; row >= 0; row = results.locate(col::Estrato, stratum, row + 1)) {
         results.setRecNo(row + 1);
         results.edit();
-        results.setInteger("ImoveisProgramados", programmed);
+        results.setInteger(col::ImoveisProgramados, programmed);
         results.post();
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/sampling/TFormVisualizarBairros.h"
 
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
@@ -49,7 +50,7 @@ void TFormVisualizarBairros::build() {
     DBText1->setGeometry(90, 12, 60, 20);
     DBText1->setFont(look::tahoma(10, true));
     look::setTextColour(DBText1, look::teal());
-    DBText1->bind(d.DataSourcePlanoAmostral, QStringLiteral("Estrato"));
+    DBText1->bind(d.DataSourcePlanoAmostral, col::Estrato);
 
     Label2 = look::label(this, QStringLiteral("Selecionar um estrato :"), 330, 14);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -72,9 +73,8 @@ void TFormVisualizarBairros::build() {
                        "QTableView { background-color: white; }"));
     DBGridVisualizarBairros->verticalHeader()->setDefaultSectionSize(48);
     DBGridVisualizarBairros->bind(
-        d.DataSourceDefQuart,
-        {{QStringLiteral("Bairro"), QStringLiteral("Bairro"), 219},
-         {QStringLiteral("QuarteiroesATrabalhar"), QStringLiteral("Quarteiroes a trabalhar"), 433}});
+        d.DataSourceDefQuart, {{col::Bairro, QStringLiteral("Bairro"), 219},
+                               {col::QuarteiroesATrabalhar, QStringLiteral("Quarteiroes a trabalhar"), 433}});
     DBGridVisualizarBairros->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGridVisualizarBairros->setDrawColumnCell(
         [this](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool selected) {
@@ -99,7 +99,7 @@ void TFormVisualizarBairros::build() {
         if (!isVisible())
             return;
         if (dm().ADOTableDefQuart->isLinkPinned())
-            runHandler([] { dm().ADOTableDefQuart->setMasterColumns(QStringLiteral("Estrato")); });
+            runHandler([] { dm().ADOTableDefQuart->setMasterColumns(col::Estrato); });
         showPlanStratum();
     });
 }
@@ -107,7 +107,7 @@ void TFormVisualizarBairros::build() {
 void TFormVisualizarBairros::showPlanStratum() {
     const QSignalBlocker block(DBLookupComboBox1);
     DBLookupComboBox1->setCurrentIndex(
-        DBLookupComboBox1->findText(dm().ADOTablePlanoAmostral->asText("Estrato")));
+        DBLookupComboBox1->findText(dm().ADOTablePlanoAmostral->asText(col::Estrato)));
 }
 
 void TFormVisualizarBairros::DBGridVisualizarBairrosDrawColumnCell(QPainter* painter, const QRect& rect,
@@ -123,7 +123,7 @@ void TFormVisualizarBairros::DBGridVisualizarBairrosDrawColumnCell(QPainter* pai
         painter->fillRect(rect, fill);
         painter->drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, value);
     }
-    if (column.field == QLatin1String("QuarteiroesATrabalhar")) {
+    if (column.field == col::QuarteiroesATrabalhar) {
         // A selected cell keeps the selection colours: its single line is replaced by the wrapped text.
         const QPalette& palette = DBGridVisualizarBairros->palette();
         painter->fillRect(rect, selected ? palette.color(QPalette::Highlight) : fill);
@@ -142,7 +142,7 @@ void TFormVisualizarBairros::showEvent(QShowEvent* event) {
 
 void TFormVisualizarBairros::fillStrata() {
     store::Cursor* consolidado = dm().ADOTableConsolidado;
-    const int column = consolidado->findColumn(QStringLiteral("Estrato"));
+    const int column = consolidado->findColumn(col::Estrato);
     QStringList items;
     for (int row = 0; row < consolidado->rowCount(); ++row)
         items << consolidado->rowText(row, column);
@@ -158,10 +158,10 @@ void TFormVisualizarBairros::DBLookupComboBox1Click(int index) {
     const QString chosen = DBLookupComboBox1->itemText(index);
     store::Cursor* plan = dm().ADOTablePlanoAmostral;
     store::Cursor* def = dm().ADOTableDefQuart;
-    const int row = plan->locate(QStringLiteral("Estrato"), chosen.toLongLong());
+    const int row = plan->locate(col::Estrato, chosen.toLongLong());
     if (row >= 0) {
         if (def->isLinkPinned())
-            def->setMasterColumns(QStringLiteral("Estrato"));
+            def->setMasterColumns(col::Estrato);
         plan->setRecNo(row + 1);
         showPlanStratum();
         return;
@@ -183,7 +183,7 @@ void TFormVisualizarBairros::closeEvent(QCloseEvent* event) {
 
 // The block definitions follow the plan's current stratum again.
 void TFormVisualizarBairros::FormClose() {
-    dm().ADOTableDefQuart->setMasterColumns(QStringLiteral("Estrato"));
+    dm().ADOTableDefQuart->setMasterColumns(col::Estrato);
 }
 
 } // namespace korva

@@ -1,6 +1,7 @@
 #include "ui/shell/TFormCadastro.h"
 
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/StoreError.h"
 #include "core/store/Transaction.h"
@@ -50,27 +51,27 @@ void TFormCadastro::build() {
                            QStringLiteral("2013"), QStringLiteral("2014"), QStringLiteral("2015"),
                            QStringLiteral("2016")});
     DBComboBox1->setGeometry(192, 83, 81, 21);
-    DBComboBox1->bind(d.DataSourceCadastro, QStringLiteral("Ano"));
+    DBComboBox1->bind(d.DataSourceCadastro, col::Ano);
 
     look::label(this, QStringLiteral("UF :"), 33, 125);
     DBLookupComboBoxUF = new DBLookupComboBox(this);
     DBLookupComboBoxUF->setObjectName(QStringLiteral("DBLookupComboBoxUF"));
     DBLookupComboBoxUF->setGeometry(192, 117, 138, 21);
-    DBLookupComboBoxUF->setListSource(d.DataSourceEstados, QStringLiteral("Estado"));
-    DBLookupComboBoxUF->bind(d.DataSourceCadastro, QStringLiteral("UF"));
+    DBLookupComboBoxUF->setListSource(d.DataSourceEstados, col::Estado);
+    DBLookupComboBoxUF->bind(d.DataSourceCadastro, col::UF);
 
     look::label(this, QStringLiteral("Município :"), 33, 159);
     DBLookupComboBoxMun = new DBLookupComboBox(this);
     DBLookupComboBoxMun->setObjectName(QStringLiteral("DBLookupComboBoxMun"));
     DBLookupComboBoxMun->setGeometry(192, 151, 201, 21);
-    DBLookupComboBoxMun->setListSource(d.DataSourceMunicipios, QStringLiteral("Municipio"));
-    DBLookupComboBoxMun->bind(d.DataSourceCadastro, QStringLiteral("Municipio"));
+    DBLookupComboBoxMun->setListSource(d.DataSourceMunicipios, col::Municipio);
+    DBLookupComboBoxMun->bind(d.DataSourceCadastro, col::Municipio);
     // The read-only name box lies over the list: only the list's drop-down button shows.
     DBEditMun = new DBEdit(this);
     DBEditMun->setObjectName(QStringLiteral("DBEditMun"));
     DBEditMun->setGeometry(192, 151, 181, 21);
     DBEditMun->setReadOnly(true);
-    DBEditMun->bind(d.DataSourceCadastro, QStringLiteral("Municipio"));
+    DBEditMun->bind(d.DataSourceCadastro, col::Municipio);
     DBEditMun->raise();
 
     look::label(this, QStringLiteral("Código do Município :"), 32, 194);
@@ -79,19 +80,19 @@ void TFormCadastro::build() {
     DBEditCodMun->setGeometry(191, 191, 121, 21);
     DBEditCodMun->setReadOnly(true);
     DBEditCodMun->setFocusPolicy(Qt::ClickFocus);
-    DBEditCodMun->bind(d.DataSourceCadastro, QStringLiteral("CodigoMunicipio"));
+    DBEditCodMun->bind(d.DataSourceCadastro, col::CodigoMunicipio);
 
     look::label(this, QStringLiteral("Total de imóveis no Município :"), 32, 229);
     DBEditTotalImvMun = new DBEdit(this);
     DBEditTotalImvMun->setObjectName(QStringLiteral("DBEditTotalImvMun"));
     DBEditTotalImvMun->setGeometry(192, 229, 121, 21);
-    DBEditTotalImvMun->bind(d.DataSourceCadastro, QStringLiteral("TotalDeImoveisNoMunicipio"));
+    DBEditTotalImvMun->bind(d.DataSourceCadastro, col::TotalDeImoveisNoMunicipio);
 
     look::label(this, QStringLiteral("Período de execução :"), 32, 269);
     DBEditPeriodoExec = new DBEdit(this);
     DBEditPeriodoExec->setObjectName(QStringLiteral("DBEditPeriodoExec"));
     DBEditPeriodoExec->setGeometry(192, 269, 201, 21);
-    DBEditPeriodoExec->bind(d.DataSourceCadastro, QStringLiteral("PeriodoDeExecucao"));
+    DBEditPeriodoExec->bind(d.DataSourceCadastro, col::PeriodoDeExecucao);
 
     DBEditMun->setFocusPolicy(Qt::ClickFocus);
     setTabOrder(DBLookupComboBoxUF, DBLookupComboBoxMun);
@@ -127,7 +128,7 @@ void TFormCadastro::DBLookupComboBoxUFClick() {
 
 void TFormCadastro::DBLookupComboBoxMunClick() {
     if (!DBLookupComboBoxMun->currentText().isEmpty())
-        DBEditCodMun->setText(dm().ADOTableMunicipios->asText("CodigoMunicipio"));
+        DBEditCodMun->setText(dm().ADOTableMunicipios->asText(col::CodigoMunicipio));
 }
 
 void TFormCadastro::SpBtnGravarCadClick() {
@@ -154,7 +155,8 @@ void TFormCadastro::SpBtnSairCadClick() {
     if (cadastro->state() == store::Cursor::State::Edit) {
         if (const QStringList missing = missingChoices(); !missing.isEmpty()) {
             cadastro->cancel();
-            QStringList stored{cadastro->asText("Municipio").trimmed(), cadastro->asText("UF").trimmed()};
+            QStringList stored{cadastro->asText(col::Municipio).trimmed(),
+                               cadastro->asText(col::UF).trimmed()};
             stored.removeAll(QString());
             dialogs().information(
                 QStringLiteral("O cadastro não foi gravado: faltou escolher %1. Continua valendo o cadastro "
@@ -186,12 +188,12 @@ bool TFormCadastro::storeRegistration() {
         dialogs().information(text);
         return false;
     }
-    const long long code = cadastro->asInteger("CodigoMunicipio");
+    const long long code = cadastro->asInteger(col::CodigoMunicipio);
     store::Transaction transaction(*d.ADOConnection1, {cadastro});
     d.ADOTablePlanoAmostral->finish();
     QSqlQuery move(d.ADOConnection1->database());
-    move.prepare(
-        QStringLiteral("UPDATE PlanoAmostral SET CodigoMunicipio = ? WHERE CodigoMunicipio IS NOT ?"));
+    move.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT ?")
+                     .arg(table::PlanoAmostral, col::CodigoMunicipio));
     move.addBindValue(code);
     move.addBindValue(code);
     if (!move.exec())
@@ -207,11 +209,11 @@ QStringList TFormCadastro::missingChoices() {
     store::Cursor* cadastro = dm().ADOTableCadastro;
     cadastro->updateRecord();
     QStringList missing;
-    if (cadastro->asText("UF").trimmed().isEmpty())
+    if (cadastro->asText(col::UF).trimmed().isEmpty())
         missing << QStringLiteral("a UF");
-    if (cadastro->asText("Municipio").trimmed().isEmpty())
+    if (cadastro->asText(col::Municipio).trimmed().isEmpty())
         missing << QStringLiteral("o município");
-    else if (cadastro->isNull("CodigoMunicipio"))
+    else if (cadastro->isNull(col::CodigoMunicipio))
         missing << QStringLiteral("o código do município");
     return missing;
 }

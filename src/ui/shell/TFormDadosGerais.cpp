@@ -1,5 +1,6 @@
 #include "ui/shell/TFormDadosGerais.h"
 
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "ui/common/Controls.h"
 #include "ui/common/DbControls.h"
@@ -86,9 +87,9 @@ void TFormDadosGerais::build() {
         t->setFont(headerFont);
         look::setTextColour(t, Qt::black);
     }
-    DBTextMunicipio->bind(d.DataSourceCadastro, QStringLiteral("Municipio"));
-    DBTextUF->bind(d.DataSourceCadastro, QStringLiteral("UF"));
-    DBTextPeriodo->bind(d.DataSourceCadastro, QStringLiteral("PeriodoDeExecucao"));
+    DBTextMunicipio->bind(d.DataSourceCadastro, col::Municipio);
+    DBTextUF->bind(d.DataSourceCadastro, col::UF);
+    DBTextPeriodo->bind(d.DataSourceCadastro, col::PeriodoDeExecucao);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

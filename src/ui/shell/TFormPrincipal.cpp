@@ -3,6 +3,7 @@
 #include "core/files/FileWriting.h"
 #include "core/history/HistoryStore.h"
 #include "core/numbers/KorvaError.h"
+#include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
 #include "ui/common/Controls.h"
@@ -186,7 +187,7 @@ void TFormPrincipal::closeEvent(QCloseEvent* event) {
 
 void TFormPrincipal::FormShow() {
     store::Cursor* cadastro = dm().ADOTableCadastro;
-    Label5->setText(cadastro->asText("Municipio") + QStringLiteral(" - ") + cadastro->asText("UF"));
+    Label5->setText(cadastro->asText(col::Municipio) + QStringLiteral(" - ") + cadastro->asText(col::UF));
 }
 
 void TFormPrincipal::SpBtnEntrarClick() {
@@ -251,15 +252,15 @@ void TFormPrincipal::SpeedButton1Click() {
     // does not show (other strata's blocks, index rows outside a risk filter). All of them or none:
     // a failure (or a kill) part-way leaves every table as it was.
     const std::pair<store::Cursor*, const char*> tables[] = {
-        {d.ADOTableDefQuart, "DefinicaoQuart"},
-        {d.ADOTablePlanoAmostral, "PlanoAmostral"},
-        {d.ADOTableCadastro, "Cadastro"},
-        {d.ADOTableNecessidades, "Necessidades"},
-        {d.ADOTableConsolidado, "Consolidado"},
-        {d.ADOTableTotalConsolidado, "TotaisDoConsolidado"},
-        {d.ADOQueryIndices, "Indices"},
-        {d.ADOQueryPercCriadouros, "PercentuaisCriadouros"},
-        {d.ADOQueryORV, "ORV"}};
+        {d.ADOTableDefQuart, table::DefinicaoQuart},
+        {d.ADOTablePlanoAmostral, table::PlanoAmostral},
+        {d.ADOTableCadastro, table::Cadastro},
+        {d.ADOTableNecessidades, table::Necessidades},
+        {d.ADOTableConsolidado, table::Consolidado},
+        {d.ADOTableTotalConsolidado, table::TotaisDoConsolidado},
+        {d.ADOQueryIndices, table::Indices},
+        {d.ADOQueryPercCriadouros, table::PercentuaisCriadouros},
+        {d.ADOQueryORV, table::ORV}};
     {
         store::Transaction transaction(*d.ADOConnection1,
                                        {d.ADOTableCadastro, d.ADOTableNecessidades, d.ADOTableConsolidado,
