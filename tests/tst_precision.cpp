@@ -40,6 +40,25 @@ QList<StratumSample> survey(bool containers) {
     return out;
 }
 
+// The same survey as the results of its blocks (buildings with Ae. aegypti as "Outros", containers
+// as type A1), each stratum's counts their sums.
+QList<StratumBlocks> surveyByBlock() {
+    QList<StratumBlocks> strata;
+    for (int h = 0; h < kBlocks.size(); ++h) {
+        StratumBlocks s{QString::number(h + 1), kBlocksInStratum[h], {}, {}};
+        for (const Block& b : kBlocks[h]) {
+            StratumCounts c;
+            c.inspected = b.inspected;
+            c.aegOutros = b.buildings;
+            c.containers[0] = b.containers;
+            s.blocks.append(c);
+        }
+        s.counts = sumOfBlocks(s.blocks);
+        strata.append(s);
+    }
+    return strata;
+}
+
 // Ratios compared to ten significant digits (the expected values carry ten decimals).
 bool near(double actual, double expected) {
     return std::fabs(actual - expected) <= 1e-9 * std::max(1.0, std::fabs(expected));
@@ -145,19 +164,7 @@ private slots:
     // A survey: each stratum's figures from its own blocks, the municipality's over every stratum; a
     // stratum typed as totals has its index but no interval, and then neither has the municipality.
     void surveyOfStrata() {
-        QList<StratumBlocks> strata;
-        for (int h = 0; h < kBlocks.size(); ++h) {
-            StratumBlocks s{QString::number(h + 1), kBlocksInStratum[h], {}, {}};
-            for (const Block& b : kBlocks[h]) {
-                StratumCounts c;
-                c.inspected = b.inspected;
-                c.aegOutros = b.buildings;
-                c.containers[0] = b.containers;
-                s.blocks.append(c);
-            }
-            s.counts = sumOfBlocks(s.blocks);
-            strata.append(s);
-        }
+        QList<StratumBlocks> strata = surveyByBlock();
         SurveyPrecision p = surveyPrecision(strata);
         QCOMPARE(p.municipality.blocks, 8);
         QCOMPARE(p.municipality.inspected, 114);
@@ -188,19 +195,7 @@ private slots:
     // The companion file: a row per stratum then the municipality's, empty where nothing can be
     // estimated; the overview reads the municipality's bounds and class back.
     void companionFile() {
-        QList<StratumBlocks> strata;
-        for (int h = 0; h < kBlocks.size(); ++h) {
-            StratumBlocks s{QString::number(h + 1), kBlocksInStratum[h], {}, {}};
-            for (const Block& b : kBlocks[h]) {
-                StratumCounts c;
-                c.inspected = b.inspected;
-                c.aegOutros = b.buildings;
-                c.containers[0] = b.containers;
-                s.blocks.append(c);
-            }
-            s.counts = sumOfBlocks(s.blocks);
-            strata.append(s);
-        }
+        QList<StratumBlocks> strata = surveyByBlock();
         const QByteArray bytes = package::precisionBytes(surveyPrecision(strata));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));

@@ -1,5 +1,7 @@
 #include "core/panorama/Panorama.h"
 
+#include "core/files/Csv.h"
+
 #include "core/files/FileWriting.h"
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
@@ -332,15 +334,6 @@ private:
     std::vector<std::pair<int, QString>> superseded_;
 };
 
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 } // namespace
 
 QString decodeFileName(QByteArrayView native) {
@@ -491,11 +484,11 @@ double Summary::containerShare(int type) const {
 }
 
 QString Summary::classShare(int level, QChar separator) const {
-    return decimalText(classShare(level), 2, separator);
+    return num::fixed(classShare(level), 2, separator);
 }
 
 QString Summary::containerShare(int type, QChar separator) const {
-    return decimalText(containerShare(type), 1, separator);
+    return num::fixed(containerShare(type), 1, separator);
 }
 
 QString allScope() {
@@ -551,7 +544,7 @@ QString summaryText(const std::vector<Summary>& summaries) {
                          .arg(s.classShare(k, comma));
         if (s.highest)
             parts << QStringLiteral("maior IIP %1 em %2 - %3 (%4)")
-                         .arg(decimalText(s.highest->package.iip, 1, comma), s.highest->name(),
+                         .arg(num::fixed(s.highest->package.iip, 1, comma), s.highest->name(),
                               s.highest->package.state)
                          .arg(s.highest->package.code);
         else
@@ -630,9 +623,9 @@ QString summaryCellText(const Summary& s, int column, QChar separator) {
         return {};
     switch (summaryColumns()[static_cast<size_t>(column)].type) {
     case SummaryColumn::Type::TwoDecimals:
-        return decimalText(v.toDouble(), 2, separator);
+        return num::fixed(v.toDouble(), 2, separator);
     case SummaryColumn::Type::OneDecimal:
-        return decimalText(v.toDouble(), 1, separator);
+        return num::fixed(v.toDouble(), 1, separator);
     case SummaryColumn::Type::Whole:
     case SummaryColumn::Type::Text:
         break;
@@ -704,35 +697,24 @@ QString cellText(const Row& row, int column, QChar separator) {
     if (!v.isValid())
         return {};
     if (columns()[static_cast<size_t>(column)].type == Column::Type::OneDecimal)
-        return decimalText(v.toDouble(), 1, separator);
+        return num::fixed(v.toDouble(), 1, separator);
     return v.toString();
-}
-
-QString decimalText(double value, int decimals, QChar separator) {
-    QString text = num::fixed(static_cast<long double>(value), decimals);
-    const QChar local = num::decimalSeparator();
-    if (local != separator)
-        text.replace(local, separator);
-    return text;
 }
 
 QByteArray csvBytes(const std::vector<Row>& rows) {
     const QChar comma(QLatin1Char(','));
     const auto& cols = columns();
-    QString text;
     QStringList header;
     for (const Column& c : cols)
         header << c.name;
-    text += header.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    QList<QStringList> lines;
     for (const Row& row : rows) {
-        for (size_t c = 0; c < cols.size(); ++c) {
-            if (c > 0)
-                text += QLatin1Char(';');
-            text += csvField(cellText(row, static_cast<int>(c), comma));
-        }
-        text += QStringLiteral("\r\n");
+        QStringList line;
+        for (size_t c = 0; c < cols.size(); ++c)
+            line << cellText(row, static_cast<int>(c), comma);
+        lines << line;
     }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return csv::document(header, lines);
 }
 
 // ---- Outputs

@@ -128,9 +128,6 @@ QVariant cellValue(const Row& row, int column);
 // A cell's text: one decimal for the indices with the separator given, digits for counts.
 QString cellText(const Row& row, int column, QChar separator);
 
-// A value with a fixed number of decimals (halves away from zero) and the separator given.
-QString decimalText(double value, int decimals, QChar separator);
-
 // The table as CSV: UTF-8 with a byte-order mark, ";" between fields, CR LF line ends, quoted
 // where a field holds ";", a quote or a line end; indices with the decimal comma.
 QByteArray csvBytes(const std::vector<Row>& rows);
