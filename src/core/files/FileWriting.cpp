@@ -258,4 +258,16 @@ void replaceWhenComplete(const QString& target, const std::function<void(const Q
     partial.putInPlace();
 }
 
+void writeWhole(const QString& target, const QByteArray& bytes,
+                const std::function<QString(const QString& reason)>& failure) {
+    replaceWhenComplete(
+        target,
+        [&](const QString& partial) {
+            QFile file(partial);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw KorvaError(failure(file.errorString()));
+        },
+        failure);
+}
+
 } // namespace korva

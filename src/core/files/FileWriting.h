@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -52,5 +53,9 @@ void removeAbandonedPartials(const QString& folder, const QString& targetName = 
 // the user's locale: a number in a file is read by other programs.
 void replaceWhenComplete(const QString& target, const std::function<void(const QString& temporary)>& write,
                          const std::function<QString(const QString& reason)>& failure);
+
+// The same for a file whose bytes are known: `bytes` in place of `target`, whole or not at all.
+void writeWhole(const QString& target, const QByteArray& bytes,
+                const std::function<QString(const QString& reason)>& failure);
 
 } // namespace korva

@@ -735,15 +735,7 @@ QString outputRefusal(const QString& path, const QStringList& folders) {
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    const auto failure = [&path](const QString& detail) { return writeFailure(path, detail); };
-    replaceWhenComplete(
-        path,
-        [&](const QString& partial) {
-            QFile file(partial);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-                throw KorvaError(failure(file.errorString()));
-        },
-        failure);
+    writeWhole(path, bytes, [&path](const QString& detail) { return writeFailure(path, detail); });
 }
 
 std::error_code writeObstacle(const QString& path) {

@@ -1,5 +1,7 @@
 #include "ui/common/Controls.h"
 
+#include "core/numbers/NumberText.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -190,6 +192,24 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, const QFo
     l->move(left, top);
     sizeOnShow(l);
     return l;
+}
+
+QColor riskColour(results::Risk risk) {
+    const results::Rgb c = results::riskColour(risk);
+    return QColor(c.red, c.green, c.blue);
+}
+
+QColor textOnRisk(results::Risk risk) {
+    const results::Rgb c = results::textColourOn(results::riskColour(risk));
+    return QColor(c.red, c.green, c.blue);
+}
+
+QLocale numberLocale() {
+    QLocale locale = num::decimalSeparator() == QLatin1Char(',')
+                         ? QLocale(QLocale::Portuguese, QLocale::Brazil)
+                         : QLocale::c();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
 }
 
 QLineEdit* hiddenValue(QWidget* window, const QString& name, const QString& text) {

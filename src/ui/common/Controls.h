@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/survey/Risk.h"
+
+#include <QLocale>
+
 // Plain controls and the look shared by every window.
 
 #include "ui/common/Handler.h"
@@ -91,6 +95,12 @@ void setTextColour(QWidget* widget, const QColor& colour);
 void makeComputed(QLineEdit* box);
 // A label at (left, top), sized to its text when first shown.
 QLabel* label(QWidget* parent, const QString& text, int left, int top, const QFont& font = tahoma(8));
+// A risk class's colour, and the text colour that reads on it (black or white).
+QColor riskColour(results::Risk risk);
+QColor textOnRisk(results::Risk risk);
+// Numbers as the user writes them, for the charts' axes: the locale's decimal separator, no
+// thousands separator.
+QLocale numberLocale();
 // A working value kept as text in a hidden box of the window, for the window's life.
 QLineEdit* hiddenValue(QWidget* window, const QString& name, const QString& text = {});
 // Sizes the widget to its contents when it is first shown, unless it was given a size: measuring

@@ -71,37 +71,17 @@ std::optional<results::Risk> riskOfCaption(const QString& caption) {
     return std::nullopt;
 }
 
-QColor colourOf(results::Risk risk) {
-    const results::Rgb c = results::riskColour(risk);
-    return QColor(c.red, c.green, c.blue);
-}
-
-// The class's text: black or white, whichever reads better on its colour.
-QColor textOn(results::Risk risk) {
-    const results::Rgb c = results::textColourOn(results::riskColour(risk));
-    return QColor(c.red, c.green, c.blue);
-}
-
 // A situation cell: its class colour behind its caption.
 void paintSituation(QPainter* painter, const QRect& rect, const QString& caption) {
     const auto risk = riskOfCaption(caption);
     if (!risk)
         return;
-    const QColor fill = colourOf(*risk);
+    const QColor fill = look::riskColour(*risk);
     painter->save();
     painter->fillRect(rect.adjusted(1, 1, -1, -1), fill);
-    painter->setPen(textOn(*risk));
+    painter->setPen(look::textOnRisk(*risk));
     painter->drawText(rect, Qt::AlignCenter, caption);
     painter->restore();
-}
-
-// Numbers as the user writes them: the locale's decimal separator, no thousands separator.
-QLocale chartLocale() {
-    QLocale locale = num::decimalSeparator() == QLatin1Char(',')
-                         ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                         : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
 }
 
 // The risk bands shaded behind the trend: the bounds of each class (the high band reaches the top).
@@ -253,7 +233,7 @@ void TFormHistorico::build() {
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setLocalizeNumbers(true);
-    chart->setLocale(chartLocale());
+    chart->setLocale(look::numberLocale());
     chart->setAnimationOptions(QChart::NoAnimation);
 
     chart_->surveys = new QCategoryAxis();
@@ -287,7 +267,7 @@ void TFormHistorico::build() {
         lower->setParent(band);
         band->setObjectName(QLatin1String(b.name));
         band->setName(bandTitle(b));
-        QColor fill = colourOf(b.risk);
+        QColor fill = look::riskColour(b.risk);
         fill.setAlpha(b.risk == results::Risk::Medium ? 110 : 70);
         band->setBrush(fill);
         band->setPen(Qt::NoPen);

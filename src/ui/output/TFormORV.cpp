@@ -290,14 +290,7 @@ void TFormORV::SpeedButton1Click() {
         return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
             .arg(QDir::toNativeSeparators(path), reason);
     };
-    replaceWhenComplete(
-        path,
-        [&](const QString& partial) {
-            QFile file(partial);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-                throw KorvaError(failure(file.errorString()));
-        },
-        failure);
+    writeWhole(path, bytes, failure);
 }
 
 void TFormORV::SpeedButton2Click() {

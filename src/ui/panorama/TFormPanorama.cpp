@@ -35,17 +35,6 @@ namespace {
 
 constexpr int kSortRole = Qt::UserRole;
 
-QColor classColour(results::Risk risk) {
-    const results::Rgb c = results::riskColour(risk);
-    return QColor(c.red, c.green, c.blue);
-}
-
-// The class's text: black or white, whichever reads better on its colour.
-QColor textOn(results::Risk risk) {
-    const results::Rgb c = results::textColourOn(results::riskColour(risk));
-    return QColor(c.red, c.green, c.blue);
-}
-
 QString allStates() {
     return QStringLiteral("Todas");
 }
@@ -93,11 +82,11 @@ public:
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (type == Column::Type::Class)
-                return classColour(r.package.risk());
+                return look::riskColour(r.package.risk());
             return {};
         case Qt::ForegroundRole:
             if (type == Column::Type::Class)
-                return textOn(r.package.risk());
+                return look::textOnRisk(r.package.risk());
             return {};
         case Qt::ToolTipRole:
             return shownPath(r.path);
@@ -182,8 +171,8 @@ public:
             const results::Risk level = results::kRisks[static_cast<size_t>(k)];
             // Short names, as the package window's legend has them.
             auto* set = new QBarSet(QString::fromUtf8(results::riskClass(level).shortCaption));
-            set->setColor(classColour(level));
-            set->setBorderColor(classColour(level).darker(130));
+            set->setColor(look::riskColour(level));
+            set->setBorderColor(look::riskColour(level).darker(130));
             for (const Summary& s : summaries)
                 if (s.scope != allScope())
                     *set << static_cast<qreal>(s.classes[static_cast<size_t>(k)]);

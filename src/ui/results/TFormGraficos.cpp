@@ -155,15 +155,6 @@ void keepTexts(QList<QGraphicsSimpleTextItem*>& items, qsizetype count, QChart* 
         items << chartText(chart, kind, font);
 }
 
-// Numbers as the user writes them: the locale's decimal separator, no thousands separator.
-QLocale chartLocale() {
-    QLocale locale = num::decimalSeparator() == QLatin1Char(',')
-                         ? QLocale(QLocale::Portuguese, QLocale::Brazil)
-                         : QLocale::c();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 } // namespace
 
 // Tells the window when the shared index view was opened, closed or re-read.
@@ -270,7 +261,7 @@ void TFormGraficos::buildCharts() {
     if (parts_)
         return;
     parts_ = std::make_unique<Parts>();
-    const QLocale locale = chartLocale();
+    const QLocale locale = look::numberLocale();
     const QColor windowColour = QApplication::palette().color(QPalette::Window);
     for (int c = 0; c < 3; ++c) {
         const ChartPlace& place = kCharts[c];
