@@ -29,9 +29,9 @@ class TestDataStore : public QObject {
 private slots:
     void tablesHaveTheirColumnsInOrder() {
         test::TempDatabase db;
-        // The eleven tables of the survey and the two of the survey history.
-        QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 13);
-        for (const TableDef& t : tables() + historyTables()) {
+        // The eleven tables of the survey, the two of the survey history and the block results.
+        QCOMPARE(test::sqlValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 14);
+        for (const TableDef& t : tables() + laterTables()) {
             QStringList names;
             for (const auto& c : t.columns)
                 names << c.name;

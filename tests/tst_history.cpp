@@ -427,7 +427,7 @@ private slots:
         }
         QCOMPARE(test::sqlValue(others).toString(), before);
         QCOMPARE(test::sqlValue(QStringLiteral("SELECT COUNT(*) FROM Consolidado")).toInt(), 1);
-        for (const store::TableDef& t : store::historyTables()) {
+        for (const store::TableDef& t : store::laterTables()) {
             QStringList names;
             for (const auto& c : t.columns)
                 names << c.name;

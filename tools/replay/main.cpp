@@ -626,7 +626,7 @@ private:
         JsonObject tables;
         QSqlDatabase db = forms().DataModule1->ADOConnection1->database();
         QList<store::TableDef> all = store::tables();
-        all += store::historyTables();
+        all += store::laterTables();
         for (const auto& t : all) {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(store::quoted(t.name))))

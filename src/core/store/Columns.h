@@ -25,6 +25,8 @@ inline constexpr char MunicipiosDoBrasil[] = "MunicípiosDoBrasil";
 // The history of archived surveys.
 inline constexpr char Historico[] = "Historico";
 inline constexpr char HistoricoEstratos[] = "HistoricoEstratos";
+// The field results of each block.
+inline constexpr char ResultadosQuarteirao[] = "ResultadosQuarteirao";
 
 } // namespace korva::table
 
@@ -188,5 +190,9 @@ inline constexpr char DepositoE[] = "DepositoE";
 
 // HistoricoEstratos: one row per stratum of an archived survey (Levantamento, Estrato,
 // ImoveisProgramados, ImoveisInspecionados, IIPaeg, IBaeg, IIPalb, IBalb).
+
+// ResultadosQuarteirao: the counts of one block of a neighbourhood (Estrato, Item, Quarteirao, the
+// thirteen counts entered as in Consolidado), and where they came from.
+inline constexpr char Origem[] = "Origem";
 
 } // namespace korva::col

@@ -21,7 +21,7 @@ TDataModule1::TDataModule1(QObject* parent, bool laterIntegrity) : QObject(paren
             verifySchema(*ADOConnection1);
             // A store made before the survey history existed gets its tables, once its integrity
             // is confirmed.
-            addHistoryTables(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
+            addLaterTables(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
             addLaterColumns(*ADOConnection1, [this] { ADOConnection1->confirmIntact(); });
             createCursors();
         } catch (const KorvaError&) {

@@ -74,7 +74,7 @@ void build(const QString& path, BuildSummary& summary) {
         run(q, QStringLiteral("PRAGMA journal_mode=DELETE"));
         if (!db.transaction())
             throw storeError(db.lastError());
-        for (const QList<TableDef>* list : {&tables(), &historyTables()})
+        for (const QList<TableDef>* list : {&tables(), &laterTables()})
             for (const auto& t : *list)
                 run(q, createTableSql(t));
         run(q, QStringLiteral("CREATE INDEX IdxMunicipiosUF ON %1 (%2)")
@@ -83,7 +83,7 @@ void build(const QString& path, BuildSummary& summary) {
                    .arg(quoted(table::PlanoAmostral), quoted(col::CodigoMunicipio)));
         run(q, QStringLiteral("CREATE INDEX IdxDefinicaoQuartEstrato ON %1 (%2)")
                    .arg(quoted(table::DefinicaoQuart), quoted(col::Estrato)));
-        for (const QString& sql : historyIndexSql())
+        for (const QString& sql : laterIndexSql())
             run(q, sql);
         const auto states = readList(QStringLiteral(":/reference/estados.tsv"));
         const auto municipalities = readList(QStringLiteral(":/reference/municipios.tsv"));

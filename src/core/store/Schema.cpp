@@ -116,7 +116,7 @@ QList<TableDef> makeTables() {
     return t;
 }
 
-QList<TableDef> makeHistoryTables() {
+QList<TableDef> makeLaterTables() {
     QList<TableDef> t;
     // One row per archived survey: its identification, when it was archived, and the municipal
     // figures as the statistics and the data package give them. The date is kept as shown
@@ -160,6 +160,18 @@ QList<TableDef> makeHistoryTables() {
               {integer(col::Levantamento), integer(col::Estrato), integer(col::ImoveisProgramados),
                integer(col::ImoveisInspecionados), floating(col::IIPaeg), floating(col::IBaeg),
                floating(col::IIPalb), floating(col::IBalb)}});
+    // One row per block of a neighbourhood with field results: the stratum, the neighbourhood's item,
+    // the block as its list names it, the counts entered as in Consolidado, and where they came from
+    // ("digitado", or the file and submission of an import). A stratum with block rows gets its
+    // Consolidado counts as their sums.
+    t.append(
+        {table::ResultadosQuarteirao,
+         {integer(col::Estrato), integer(col::Item), text(col::Quarteirao, 10),
+          integer(col::ImoveisInspecionados), integer(col::ImoveisComAegTB),
+          integer(col::ImoveisComAegOutros), integer(col::ImoveisComAlbTB), integer(col::ImoveisComAlbOutros),
+          integer(col::DepositoAegA1), integer(col::DepositoAegA2), integer(col::DepositoAegB),
+          integer(col::DepositoAegC), integer(col::DepositoAegD1), integer(col::DepositoAegD2),
+          integer(col::DepositoAegE), integer(col::DepositoAlbTotal), memo(col::Origem)}});
     return t;
 }
 
@@ -224,8 +236,8 @@ const QList<TableDef>& tables() {
     return all;
 }
 
-const QList<TableDef>& historyTables() {
-    static const QList<TableDef> all = makeHistoryTables();
+const QList<TableDef>& laterTables() {
+    static const QList<TableDef> all = makeLaterTables();
     return all;
 }
 
@@ -237,16 +249,20 @@ int TableDef::columnIndex(const QString& column) const {
 }
 
 const TableDef* findTable(const QString& name) {
-    for (const QList<TableDef>* list : {&tables(), &historyTables()})
+    for (const QList<TableDef>* list : {&tables(), &laterTables()})
         for (const auto& t : *list)
             if (t.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
 }
 
-QStringList historyIndexSql() {
+QStringList laterIndexSql() {
     return {QStringLiteral("CREATE INDEX IdxHistoricoEstratosLevantamento ON %1 (%2)")
-                .arg(quoted(table::HistoricoEstratos), quoted(col::Levantamento))};
+                .arg(quoted(table::HistoricoEstratos), quoted(col::Levantamento)),
+            // One row per block of a neighbourhood.
+            QStringLiteral("CREATE UNIQUE INDEX IdxResultadosQuarteiraoBloco ON %1 (%2, %3, %4)")
+                .arg(quoted(table::ResultadosQuarteirao), quoted(col::Estrato), quoted(col::Item),
+                     quoted(col::Quarteirao))};
 }
 
 QString quoted(const QString& identifier) {
@@ -288,10 +304,10 @@ void verifySchema(Connection& connection) {
     refuseIncomplete(missingParts(presentColumns(connection), tables()));
 }
 
-bool addHistoryTables(Connection& connection, const std::function<void()>& beforeWriting) {
+bool addLaterTables(Connection& connection, const std::function<void()>& beforeWriting) {
     QHash<QString, QSet<QString>> present = presentColumns(connection);
     QList<TableDef> absent;
-    for (const auto& t : historyTables())
+    for (const auto& t : laterTables())
         if (!present.contains(t.name.toLower()))
             absent << t;
     if (!absent.isEmpty()) {
@@ -302,7 +318,7 @@ bool addHistoryTables(Connection& connection, const std::function<void()>& befor
             for (const auto& t : absent)
                 connection.exec(createTableSql(t));
             // An index whose table was already there is left as it is.
-            for (const QString& sql : historyIndexSql())
+            for (const QString& sql : laterIndexSql())
                 for (const auto& t : absent)
                     if (sql.contains(quoted(t.name)))
                         connection.exec(sql);
@@ -310,14 +326,14 @@ bool addHistoryTables(Connection& connection, const std::function<void()>& befor
         } catch (const KorvaError& e) {
             connection.rollback();
             throw KorvaError(
-                QStringLiteral("Não foi possível acrescentar o histórico de levantamentos ao banco de dados "
-                               "'%1'. %2")
+                QStringLiteral("Não foi possível acrescentar as tabelas novas (histórico de levantamentos, "
+                               "resultados por quarteirão) ao banco de dados '%1'. %2")
                     .arg(QString::fromLatin1(kDatabaseFileName), e.message()),
                 e.details());
         }
         present = presentColumns(connection);
     }
-    refuseIncomplete(missingParts(present, historyTables()));
+    refuseIncomplete(missingParts(present, laterTables()));
     return !absent.isEmpty();
 }
 

@@ -31,10 +31,12 @@ inline constexpr const char* kDatabaseFileName = "Korva2012Municipios.mdb";
 // Every table of the database file, working tables first (in the order "Limpar BD" empties
 // them), then the two reference lists.
 const QList<TableDef>& tables();
-// The history of archived surveys, kept apart from the tables above: "Limpar BD" leaves it alone,
-// and a database made before it existed gets it when it opens. `Historico` holds one row per
-// archived survey, `HistoricoEstratos` one row per stratum of one, linked by `Levantamento`.
-const QList<TableDef>& historyTables();
+// Tables that came after the ones above, kept apart from them: a database made before them gets
+// them when it opens. The history of archived surveys (`Historico`, one row per survey;
+// `HistoricoEstratos`, one row per stratum of one, linked by `Levantamento`), which "Limpar BD"
+// leaves alone; and the field results of each block (`ResultadosQuarteirao`), which "Limpar BD"
+// empties with the survey.
+const QList<TableDef>& laterTables();
 // Any table of either list.
 const TableDef* findTable(const QString& name);
 
@@ -42,8 +44,8 @@ const TableDef* findTable(const QString& name);
 QString quoted(const QString& identifier);
 QString createTableSql(const TableDef& table);
 
-// Statements creating the indexes of the history tables.
-QStringList historyIndexSql();
+// Statements creating the indexes of the tables added later.
+QStringList laterIndexSql();
 
 // Refuses a store that lacks a table or a column the program uses, naming everything missing.
 // Further tables and columns are free. The history tables, and the columns a table gained after
@@ -55,10 +57,10 @@ void verifySchema(Connection& connection);
 // to be added. True when columns were added.
 bool addLaterColumns(Connection& connection, const std::function<void()>& beforeWriting = {});
 
-// Adds the history tables that a store lacks, with their indexes, in one transaction; nothing else
+// Adds the tables added later that a store lacks, with their indexes, in one transaction; nothing else
 // of the store changes. `beforeWriting` runs first, only when something is to be added (the store's
 // integrity is confirmed before it is written). Then refuses, as verifySchema does, a store whose
 // history table lacks a column. True when tables were added.
-bool addHistoryTables(Connection& connection, const std::function<void()>& beforeWriting = {});
+bool addLaterTables(Connection& connection, const std::function<void()>& beforeWriting = {});
 
 } // namespace korva::store

@@ -19,19 +19,6 @@ QString stratumKey(const Cursor& cursor, int row, int column) {
     return cursor.rowText(row, column);
 }
 
-// The count columns of a Consolidado row, as readCounts takes them.
-struct CountColumn {
-    const char* name;
-    long long StratumCounts::*count;
-};
-constexpr CountColumn kBuildingCounts[] = {{col::ImoveisProgramados, &StratumCounts::programmed},
-                                           {col::ImoveisInspecionados, &StratumCounts::inspected},
-                                           {col::ImoveisComAegTB, &StratumCounts::aegTB},
-                                           {col::ImoveisComAegOutros, &StratumCounts::aegOutros},
-                                           {col::ImoveisComAlbTB, &StratumCounts::albTB},
-                                           {col::ImoveisComAlbOutros, &StratumCounts::albOutros},
-                                           {col::DepositoAlbTotal, &StratumCounts::albContainers}};
-
 // Counts of buildings and containers are never negative: a negative one stops the calculation.
 void requireCounts(const StratumCounts& counts, const QString& stratum) {
     const auto refuse = [&stratum](const char* column, long long value) {
@@ -42,12 +29,11 @@ void requireCounts(const StratumCounts& counts, const QString& stratum) {
                              .arg(value)
                              .arg(QLatin1String(column)));
     };
-    for (const CountColumn& c : kBuildingCounts)
-        if (counts.*c.count < 0)
-            refuse(c.name, counts.*c.count);
-    for (int i = 0; i < kContainerTypes; ++i)
-        if (counts.containers[i] < 0)
-            refuse(kConsolidadoContainers[i], counts.containers[i]);
+    if (counts.programmed < 0)
+        refuse(col::ImoveisProgramados, counts.programmed);
+    for (int i = 0; i < kEnteredCounts; ++i)
+        if (enteredCount(counts, i) < 0)
+            refuse(enteredCountColumns()[i], enteredCount(counts, i));
 }
 
 // The Indices row of one stratum receives its indices.

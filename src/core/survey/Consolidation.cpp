@@ -27,17 +27,48 @@ StratumCompletion completeStratum(const StratumCounts& c) {
     return out;
 }
 
-StratumCounts readCounts(const store::Cursor& consolidado) {
+const std::array<const char*, kEnteredCounts>& enteredCountColumns() {
+    static const std::array<const char*, kEnteredCounts> columns{
+        col::ImoveisInspecionados, col::ImoveisComAegTB, col::ImoveisComAegOutros, col::ImoveisComAlbTB,
+        col::ImoveisComAlbOutros,  col::DepositoAegA1,   col::DepositoAegA2,       col::DepositoAegB,
+        col::DepositoAegC,         col::DepositoAegD1,   col::DepositoAegD2,       col::DepositoAegE,
+        col::DepositoAlbTotal};
+    return columns;
+}
+
+long long& enteredCount(StratumCounts& c, int index) {
+    switch (index) {
+    case 0:
+        return c.inspected;
+    case 1:
+        return c.aegTB;
+    case 2:
+        return c.aegOutros;
+    case 3:
+        return c.albTB;
+    case 4:
+        return c.albOutros;
+    case kEnteredCounts - 1:
+        return c.albContainers;
+    default:
+        return c.containers[static_cast<size_t>(index - 5)];
+    }
+}
+
+long long enteredCount(const StratumCounts& c, int index) {
+    return enteredCount(const_cast<StratumCounts&>(c), index);
+}
+
+StratumCounts readEnteredCounts(const store::Cursor& cursor) {
     StratumCounts c;
+    for (int i = 0; i < kEnteredCounts; ++i)
+        enteredCount(c, i) = cursor.asInteger(QString::fromUtf8(enteredCountColumns()[i]));
+    return c;
+}
+
+StratumCounts readCounts(const store::Cursor& consolidado) {
+    StratumCounts c = readEnteredCounts(consolidado);
     c.programmed = consolidado.asInteger(col::ImoveisProgramados);
-    c.inspected = consolidado.asInteger(col::ImoveisInspecionados);
-    c.aegTB = consolidado.asInteger(col::ImoveisComAegTB);
-    c.aegOutros = consolidado.asInteger(col::ImoveisComAegOutros);
-    c.albTB = consolidado.asInteger(col::ImoveisComAlbTB);
-    c.albOutros = consolidado.asInteger(col::ImoveisComAlbOutros);
-    for (int i = 0; i < kContainerTypes; ++i)
-        c.containers[i] = consolidado.asInteger(QLatin1String(kConsolidadoContainers[i]));
-    c.albContainers = consolidado.asInteger(col::DepositoAlbTotal);
     return c;
 }
 

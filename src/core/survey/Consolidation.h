@@ -38,6 +38,15 @@ struct StratumCounts {
     long long albContainers = 0;
 };
 
+// The thirteen counts entered for a stratum (or for one block of it), in the results grid's order:
+// buildings inspected, with Ae. aegypti (TB, Outros), with Ae. albopictus (TB, Outros), Ae. aegypti
+// containers A1 ... E, Ae. albopictus containers. Their columns, the same in Consolidado and
+// ResultadosQuarteirao, and each count of a StratumCounts by its place.
+inline constexpr int kEnteredCounts = 13;
+const std::array<const char*, kEnteredCounts>& enteredCountColumns();
+long long& enteredCount(StratumCounts& counts, int index);
+long long enteredCount(const StratumCounts& counts, int index);
+
 // The stratum's row completed: buildings with each species, positive containers and the mark.
 struct StratumCompletion {
     long long aegTotal = 0;
@@ -62,6 +71,8 @@ inline constexpr std::array<const char*, kContainerTypes> kPercentContainers{
 
 // The counts of the Consolidado cursor's current row (an empty count is 0).
 StratumCounts readCounts(const store::Cursor& consolidado);
+// The thirteen entered counts of a cursor's current row, of either table (programmed left 0).
+StratumCounts readEnteredCounts(const store::Cursor& cursor);
 
 // One-decimal percentage of a over b, as the number stored: 0 for b = 0, otherwise 100·a/b
 // rounded to one decimal, halves away from zero.

@@ -266,6 +266,9 @@ void TFormPrincipal::SpeedButton1Click() {
                                        {d.ADOTableCadastro, d.ADOTableNecessidades, d.ADOTableConsolidado,
                                         d.ADOTableTotalConsolidado, d.ADOQueryIndices,
                                         d.ADOQueryPercCriadouros, d.ADOQueryORV});
+        // The field results of each block go with the survey (no window keeps a cursor on them).
+        d.ADOConnection1->exec(
+            QStringLiteral("DELETE FROM %1").arg(store::quoted(table::ResultadosQuarteirao)));
         for (const auto& [cursor, table] : tables) {
             cursor->close();
             d.ADOConnection1->exec(
