@@ -61,8 +61,10 @@ const char kJob[] = R"json({
      "Estrato": "2", "Item": "4", "Quarteirao": "7,65116", "verifique": false, "counts": COUNTS3}
   ],
   "refused": [
-    {"folder": "recusada", "Agente": "Maria da Silva", "Data": "2025-03-12",
-     "Estrato": "1", "Item": "2", "Quarteirao": "2", "counts": COUNTS4}
+    {"folder": "recusada_1", "Agente": "Maria da Silva", "Data": "2025-03-12",
+     "Estrato": "1", "Item": "2", "Quarteirao": "2", "counts": COUNTS4},
+    {"folder": "recusada_2", "Agente": "Maria da Silva", "Data": "2025-03-12",
+     "Estrato": "2", "Item": "5", "Quarteirao": "9", "counts": COUNTS5}
   ]
 })json";
 
@@ -70,6 +72,7 @@ const BlockCounts kFirst{20, 1, 3, 0, 2, 2, 0, 1, 0, 0, 0, 0, 2}; // 3 container
 const BlockCounts kSecond{15, 0, 2, 1, 0, 0, 1, 1, 0, 0, 0, 1, 1};
 const BlockCounts kThird{12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const BlockCounts kAboveInspected{5, 3, 3, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0};
+const BlockCounts kNegative{5, 0, 0, 0, 0, 0, 0, 0, -2, 0, 0, 0, 0};
 
 QString countsJson(const BlockCounts& counts) {
     QStringList fields;
@@ -111,8 +114,8 @@ private slots:
         QFile job(dir.filePath(QStringLiteral("job.json")));
         QVERIFY(job.open(QIODevice::WriteOnly));
         QString text = QString::fromUtf8(kJob);
-        const BlockCounts* counts[] = {&kFirst, &kSecond, &kThird, &kAboveInspected};
-        for (int i = 0; i < 4; ++i)
+        const BlockCounts* counts[] = {&kFirst, &kSecond, &kThird, &kAboveInspected, &kNegative};
+        for (int i = 0; i < 5; ++i)
             text.replace(QStringLiteral("COUNTS%1").arg(i + 1), countsJson(*counts[i]));
         job.write(text.toUtf8());
         job.close();
@@ -169,10 +172,12 @@ private slots:
             QCOMPARE(importedFrom(c.row.origem)->instanceId, c.instanceId);
         }
         // What the form held back, the program refuses too.
-        QCOMPARE(read.refused.size(), 1);
-        QCOMPARE(read.refused[0].where, QStringLiteral("instances/recusada/recusada.xml"));
+        QCOMPARE(read.refused.size(), 2);
+        QCOMPARE(read.refused[0].where, QStringLiteral("instances/recusada_1/recusada_1.xml"));
         QCOMPARE(read.refused[0].reason,
                  QStringLiteral("imóveis com Ae. aegypti (TB + Outros = 6) acima dos inspecionados (5)"));
+        QCOMPARE(read.refused[1].reason,
+                 QStringLiteral("Recipientes do tipo C com Ae. aegypti negativo (-2)"));
 
         // Imported, then imported again: the second time changes nothing.
         const ImportReview first = reviewImport(read, {});

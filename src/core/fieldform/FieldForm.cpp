@@ -13,9 +13,6 @@ namespace korva::fieldform {
 
 namespace {
 
-// Raised whenever the form's layout changes, so that its version changes with it.
-constexpr int kLayout = 1;
-
 constexpr char kRoot[] = "/levantamento";
 // The container types, as the results grid heads their columns.
 constexpr std::array<const char*, kAegContainerTypes> kTypeNames{"A1", "A2", "B", "C", "D1", "D2", "E"};
@@ -58,27 +55,10 @@ QString neighbourhoodLabel(const PlanNeighbourhood& n) {
     return name.isEmpty() ? QStringLiteral("Item %1").arg(n.item) : name;
 }
 
-// The texts a form is made of, each with its length, so that no two plans give the same input.
-QByteArray planDigestInput(const FieldPlan& plan, const QList<PlanBlock>& blocks) {
-    QString text;
-    const auto add = [&text](const QString& part) { text += QString::number(part.size()) + u':' + part; };
-    add(QString::number(kLayout));
-    add(plan.municipality);
-    add(plan.state);
-    add(QString::number(plan.code));
-    add(plan.period);
-    for (const PlanBlock& b : blocks) {
-        add(QString::number(b.key.stratum));
-        add(QString::number(b.key.item));
-        add(b.neighbourhood);
-        add(b.key.block);
-    }
-    return text.toUtf8();
-}
-
 class FormWriter {
 public:
-    FormWriter(const FieldPlan& plan, const QList<PlanBlock>& blocks) : plan_(plan), blocks_(blocks) {
+    FormWriter(const FieldPlan& plan, const QList<PlanBlock>& blocks, const QString& version)
+        : plan_(plan), blocks_(blocks), version_(version) {
         w_.setAutoFormatting(true);
         w_.setAutoFormattingIndent(2);
     }
@@ -123,7 +103,7 @@ private:
         w_.writeStartElement(QStringLiteral("instance"));
         w_.writeStartElement(QLatin1String(kRoot + 1));
         w_.writeAttribute(QStringLiteral("id"), formId(plan_));
-        w_.writeAttribute(QStringLiteral("version"), formVersion(plan_));
+        w_.writeAttribute(QStringLiteral("version"), version_);
         empty(kSurveyField);
         empty(kVersionField);
         w_.writeStartElement(QStringLiteral("visita"));
@@ -232,7 +212,7 @@ private:
                                               {QStringLiteral("calculate"), u'\'' + text + u'\''}});
         };
         fixedText(kSurveyField, formId(plan_));
-        fixedText(kVersionField, formVersion(plan_));
+        fixedText(kVersionField, version_);
         const auto answer = [&](const QString& at, const char* type) {
             bind(at, {{QStringLiteral("type"), QLatin1String(type)},
                       {QStringLiteral("required"), required},
@@ -392,6 +372,7 @@ private:
 
     const FieldPlan& plan_;
     const QList<PlanBlock>& blocks_;
+    const QString version_;
     QByteArray out_;
     QXmlStreamWriter w_{&out_};
 };
@@ -460,10 +441,11 @@ QString formId(const FieldPlan& plan) {
     return QStringLiteral("korva-%1-%2").arg(plan.code).arg(safeName(plan.period));
 }
 
+// The hash of the form as it would be without its version: whatever changes the form changes it.
 QString formVersion(const FieldPlan& plan) {
-    const QByteArray digest =
-        QCryptographicHash::hash(planDigestInput(plan, planBlocks(plan)), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.toHex().left(10));
+    const QByteArray unversioned = FormWriter(plan, planBlocks(plan), QString()).write();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(unversioned, QCryptographicHash::Sha256).toHex().left(10));
 }
 
 QString formFileName(const FieldPlan& plan) {
@@ -472,7 +454,13 @@ QString formFileName(const FieldPlan& plan) {
 
 QByteArray xform(const FieldPlan& plan) {
     const QList<PlanBlock> blocks = planBlocks(plan);
-    return FormWriter(plan, blocks).write();
+    return FormWriter(
+               plan, blocks,
+               QString::fromLatin1(QCryptographicHash::hash(FormWriter(plan, blocks, QString()).write(),
+                                                            QCryptographicHash::Sha256)
+                                       .toHex()
+                                       .left(10)))
+        .write();
 }
 
 QString choiceOfBlock(const QString& block) {

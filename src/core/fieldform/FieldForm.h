@@ -90,8 +90,8 @@ QList<PlanBlock> planBlocks(const FieldPlan& plan);
 
 // The form's id: the survey's, "korva-<code>-<period>", the same for every plan of the survey.
 QString formId(const FieldPlan& plan);
-// The form's version: a short hash of everything the form is made of, so it changes whenever the
-// plan changes and stays the same otherwise.
+// The form's version: a short hash of the form's own text, so it changes whenever the plan (or the
+// form's layout) changes and stays the same otherwise.
 QString formVersion(const FieldPlan& plan);
 // "levantamento-<code>-<period>.xml", the period made safe for a file name.
 QString formFileName(const FieldPlan& plan);

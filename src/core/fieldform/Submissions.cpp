@@ -86,19 +86,19 @@ std::optional<int> count(const Fields& f, int i, QStringList& problems) {
 
 // Checks one submission against the form and the plan.
 Checked check(const Fields& f, const QString& where, const Context& ctx) {
+    const QString id = canonicalId(f.instanceId);
     if (f.formId != ctx.formId)
         return refusal(where,
                        QStringLiteral("formulário de outro levantamento (%1; o deste é %2)")
                            .arg(quoted(f.formId), ctx.formId),
-                       f.instanceId);
+                       id);
     if (f.version != ctx.version)
         return refusal(
             where,
             QStringLiteral("formulário de outra versão do plano (versão %1; a do plano atual é %2): "
                            "os quarteirões podem ter mudado")
                 .arg(quoted(f.version), ctx.version),
-            f.instanceId);
-    const QString id = canonicalId(f.instanceId);
+            id);
     static const QRegularExpression blank(QStringLiteral("\\s"));
     if (id.isEmpty())
         return refusal(where, QStringLiteral("submissão sem identificador (instanceID)"));
