@@ -377,6 +377,13 @@ private:
     QXmlStreamWriter w_{&out_};
 };
 
+// The hash of the form as it would be without its version: whatever changes the form changes it.
+QString versionOf(const FieldPlan& plan, const QList<PlanBlock>& blocks) {
+    const QByteArray unversioned = FormWriter(plan, blocks, QString()).write();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(unversioned, QCryptographicHash::Sha256).toHex().left(10));
+}
+
 } // namespace
 
 QString countTitle(int count) {
@@ -441,11 +448,8 @@ QString formId(const FieldPlan& plan) {
     return QStringLiteral("korva-%1-%2").arg(plan.code).arg(safeName(plan.period));
 }
 
-// The hash of the form as it would be without its version: whatever changes the form changes it.
 QString formVersion(const FieldPlan& plan) {
-    const QByteArray unversioned = FormWriter(plan, planBlocks(plan), QString()).write();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(unversioned, QCryptographicHash::Sha256).toHex().left(10));
+    return versionOf(plan, planBlocks(plan));
 }
 
 QString formFileName(const FieldPlan& plan) {
@@ -454,13 +458,7 @@ QString formFileName(const FieldPlan& plan) {
 
 QByteArray xform(const FieldPlan& plan) {
     const QList<PlanBlock> blocks = planBlocks(plan);
-    return FormWriter(
-               plan, blocks,
-               QString::fromLatin1(QCryptographicHash::hash(FormWriter(plan, blocks, QString()).write(),
-                                                            QCryptographicHash::Sha256)
-                                       .toHex()
-                                       .left(10)))
-        .write();
+    return FormWriter(plan, blocks, versionOf(plan, blocks)).write();
 }
 
 QString choiceOfBlock(const QString& block) {
