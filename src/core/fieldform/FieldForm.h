@@ -6,6 +6,8 @@
 // from the plan's lists, each list filtered by the choice before it; then come the thirteen counts
 // of a block row, the agent and the date.
 
+#include "core/store/Columns.h"
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QList>
@@ -21,10 +23,10 @@ namespace korva::fieldform {
 // type with Ae. aegypti, the containers with Ae. albopictus). They are the form's field names too.
 inline constexpr int kCounts = 13;
 inline constexpr std::array<const char*, kCounts> kCountFields{
-    "ImoveisInspecionados", "ImoveisComAegTB", "ImoveisComAegOutros", "ImoveisComAlbTB",
-    "ImoveisComAlbOutros",  "DepositoAegA1",   "DepositoAegA2",       "DepositoAegB",
-    "DepositoAegC",         "DepositoAegD1",   "DepositoAegD2",       "DepositoAegE",
-    "DepositoAlbTotal"};
+    col::ImoveisInspecionados, col::ImoveisComAegTB, col::ImoveisComAegOutros, col::ImoveisComAlbTB,
+    col::ImoveisComAlbOutros,  col::DepositoAegA1,   col::DepositoAegA2,       col::DepositoAegB,
+    col::DepositoAegC,         col::DepositoAegD1,   col::DepositoAegD2,       col::DepositoAegE,
+    col::DepositoAlbTotal};
 enum Count {
     Inspected,
     AegTB,
@@ -43,9 +45,9 @@ QString countTitle(int count);
 // The other fields of a submission, by name.
 inline constexpr char kSurveyField[] = "Levantamento"; // the form id, repeated in the data
 inline constexpr char kVersionField[] = "Versao";      // the form version, repeated in the data
-inline constexpr char kStratumField[] = "Estrato";
-inline constexpr char kItemField[] = "Item"; // the neighbourhood, by its item number
-inline constexpr char kBlockField[] = "Quarteirao";
+inline constexpr const char* kStratumField = col::Estrato;
+inline constexpr const char* kItemField = col::Item; // the neighbourhood, by its item number
+inline constexpr const char* kBlockField = col::Quarteirao;
 inline constexpr char kAgentField[] = "Agente";
 inline constexpr char kDateField[] = "Data";
 
