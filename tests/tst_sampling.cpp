@@ -129,6 +129,24 @@ private slots:
         }
     }
 
+    // The blocks of a list as the calculation writes it, and as a user may have changed it.
+    void blocksOfList_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::newRow("calculated") << "3  -  7  -  12  -  16" << QStringList{"3", "7", "12", "16"};
+        QTest::newRow("one block") << "2" << QStringList{"2"};
+        QTest::newRow("not to be surveyed") << "" << QStringList{};
+        QTest::newRow("typed start") << "3  -  7,65116" << QStringList{"3", "7,65116"};
+        QTest::newRow("hyphens retyped") << " 3 - 7 -12  -  16 " << QStringList{"3", "7 -12", "16"};
+        QTest::newRow("one a line") << "3\r\n7\n\n12" << QStringList{"3", "7", "12"};
+        QTest::newRow("a block with a letter") << "12-A  -  13" << QStringList{"12-A", "13"};
+    }
+    void blocksOfList() {
+        QFETCH(QString, list);
+        QFETCH(QStringList, blocks);
+        QCOMPARE(sampling::blocksOfList(list), blocks);
+    }
+
     void pickEdgeCases() {
         // Blocks are numbered from 1: a neighbourhood ending less than half a block before the
         // next pick passes block 1 on, not 0.

@@ -3,6 +3,7 @@
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,17 @@ QString toWork() {
 }
 QString notToWork() {
     return QStringLiteral("       Não levantar");
+}
+
+QStringList blocksOfList(const QString& list) {
+    static const QRegularExpression between(QStringLiteral("\\s+-\\s+|[\\r\\n]+"));
+    QStringList blocks;
+    for (const QString& part : list.split(between)) {
+        const QString block = part.trimmed();
+        if (!block.isEmpty())
+            blocks << block;
+    }
+    return blocks;
 }
 
 namespace {

@@ -13,6 +13,12 @@ inline constexpr const char* kSeparator = "  -  ";
 QString toWork();    // "Quarteirões a trabalhar"
 QString notToWork(); // "       Não levantar"
 
+// The blocks of a list as it is stored (QuarteiroesATrabalhar), in list order, each as written:
+// the numbers between the separators. The list of a neighbourhood not to be surveyed is empty. A
+// list changed by hand is read the same when its hyphens keep a blank on each side or its numbers
+// were put on lines of their own.
+QStringList blocksOfList(const QString& list);
+
 struct PickInput {
     QString startBlock; // the plan's start block (DBEditQuartInicial)
     QString carry;      // EditAux2
