@@ -30,14 +30,15 @@ QString blockName(const BlockResult& row) {
 QString blockProblem(const BlockResult& row) {
     for (int i = 0; i < kEnteredCounts; ++i)
         if (enteredCount(row.counts, i) < 0)
-            return QStringLiteral("O quarteirão (%1) tem %2 em '%3': contagens de imóveis e de recipientes não "
-                                  "podem ser negativas.")
+            return QStringLiteral(
+                       "O quarteirão (%1) tem %2 em '%3': contagens de imóveis e de recipientes não "
+                       "podem ser negativas.")
                 .arg(blockName(row))
                 .arg(enteredCount(row.counts, i))
                 .arg(QString::fromUtf8(enteredCountColumns()[i]));
     const StratumCounts& c = row.counts;
     const std::pair<const char*, long long> positives[] = {{"Ae. aegypti", c.aegTB + c.aegOutros},
-                                                          {"Ae. albopictus", c.albTB + c.albOutros}};
+                                                           {"Ae. albopictus", c.albTB + c.albOutros}};
     for (const auto& [species, n] : positives)
         if (n > c.inspected)
             return QStringLiteral("O quarteirão (%1) tem %2 imóveis com %3 (TB + Outros) e %4 inspecionados: "

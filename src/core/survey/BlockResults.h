@@ -23,8 +23,8 @@ inline constexpr char kTypedOrigin[] = "digitado";
 
 struct BlockResult {
     long long stratum = 0;
-    long long item = 0; // the neighbourhood's item in DefinicaoQuart
-    QString block;      // the block as its neighbourhood's list names it
+    long long item = 0;   // the neighbourhood's item in DefinicaoQuart
+    QString block;        // the block as its neighbourhood's list names it
     StratumCounts counts; // the thirteen entered counts (programmed unused)
     QString origin;
 };
