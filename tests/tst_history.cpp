@@ -15,6 +15,7 @@
 #include "core/store/Schema.h"
 #include "core/store/Transaction.h"
 #include "core/survey/Statistics.h"
+#include "fixture/BlockSurvey.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 
@@ -406,6 +407,24 @@ private slots:
         QCOMPARE(found.join(QLatin1Char(' ')), sides);
     }
 
+    // A point with an error bar has its value level with it, on its side of the bar, clear of the
+    // caps; where that leaves the plot area or covers a label placed before, above or below as any.
+    void valueLabelsBesideTheirErrorBars() {
+        const QRectF plot(40, 20, 600, 200);
+        const QSizeF size(24, 13);
+        const QList<history::ValueLabel> labels{{QPointF(300, 120), size, false, -1, 5},
+                                                {QPointF(320, 120), size, true, 1, 5},
+                                                {QPointF(630, 100), size, true, 1, 5},
+                                                {QPointF(300, 120), size, false, 1, 5}};
+        const QList<QPointF> at = history::placeValueLabels(labels, plot);
+        QCOMPARE(at[0], QPointF(300 - 5 - 5 - 24, 120 - 6.5)); // left of its bar
+        QCOMPARE(at[1], QPointF(320 + 5 + 5, 120 - 6.5));      // right of its bar
+        QCOMPARE(at[2].y(), 100 - 5 - 13.0);                   // no room to the right: above
+        QVERIFY(at[3].y() >= 120);                             // the place taken: below
+        for (const QPointF& p : at)
+            QVERIFY(plot.contains(QRectF(p, size)));
+    }
+
     // ---- The store
 
     // A database made before the history gets its two tables and their index when it opens, in
@@ -477,6 +496,54 @@ private slots:
             QVERIFY2(error.contains(QStringLiteral("na tabela 'HistoricoEstratos', a coluna 'IBalb'")),
                      qPrintable(error));
         }
+    }
+
+    // A history made before the intervals gains their columns when it opens, at the end of each
+    // table as a new history has them; its surveys stay as they were, without intervals.
+    void olderHistoryGainsTheIntervalColumns() {
+        test::TempDatabase db;
+        const char* const added[][2] = {{"Historico", "IIPInf"},
+                                        {"Historico", "IIPSup"},
+                                        {"Historico", "IBInf"},
+                                        {"Historico", "IBSup"},
+                                        {"Historico", "Incerta"},
+                                        {"HistoricoEstratos", "IIPaegInf"},
+                                        {"HistoricoEstratos", "IIPaegSup"},
+                                        {"HistoricoEstratos", "IBaegInf"},
+                                        {"HistoricoEstratos", "IBaegSup"},
+                                        {"HistoricoEstratos", "Incerta"}};
+        for (const auto& [table, column] : added)
+            test::sqlExec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                              .arg(QLatin1String(table), QLatin1String(column)));
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO Historico (Levantamento, Municipio, IIP) VALUES (1, 'Campinas', 2.5)"));
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO HistoricoEstratos (Levantamento, Estrato, IIPaeg) VALUES (1, 1, 2.5)"));
+        {
+            store::TDataModule1 dm;
+            QVERIFY(dm.ADOQueryHistorico->isOpen());
+        }
+        for (const store::TableDef& t : store::laterTables()) {
+            QStringList names;
+            for (const auto& c : t.columns)
+                names << c.name;
+            QCOMPARE(
+                test::sqlValue(
+                    QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_info('%1')").arg(t.name))
+                    .toString(),
+                names.join(QLatin1Char('|')));
+        }
+        QCOMPARE(test::sqlValue(
+                     QStringLiteral("SELECT Municipio || ':' || IIP || ':' || ifnull(IIPInf, 'nulo') || "
+                                    "':' || ifnull(Incerta, 'nulo') FROM Historico"))
+                     .toString(),
+                 QStringLiteral("Campinas:2.5:nulo:nulo"));
+        QCOMPARE(test::sqlValue(QStringLiteral("SELECT ifnull(IBaegSup, 'nulo') FROM HistoricoEstratos"))
+                     .toString(),
+                 QStringLiteral("nulo"));
+        // The new text column checks its length as the others do.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 test::sqlExec(QStringLiteral("UPDATE Historico SET Incerta = 'Talvez'")));
     }
 
     // Archiving the same survey again replaces its rows in place, keeping its number; another survey
@@ -615,7 +682,7 @@ private slots:
             r.inspected(QStringLiteral("TFormHistorico.DBGridHistorico"))["rows"].toArray();
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0].toArray()[1].toString(), periods[0]);
-        QCOMPARE(list[2].toArray()[7].toString(), QStringLiteral("Alto Risco"));
+        QCOMPARE(list[2].toArray()[11].toString(), QStringLiteral("Alto Risco"));
         // The latest survey is chosen: its strata.
         const QJsonArray strata =
             r.inspected(QStringLiteral("TFormHistorico.DBGridEstratos"))["rows"].toArray();
@@ -641,6 +708,102 @@ private slots:
         QCOMPARE(series["BandaAltoRisco"]["band"][0].toDouble(), 4.0);
         QCOMPARE(series["BandaBaixoRisco"]["colour"].toString(), QStringLiteral("#008000"));
         QCOMPARE(series["BandaAltoRisco"]["colour"].toString(), QStringLiteral("#ff0000"));
+    }
+
+    // A survey typed block by block keeps its intervals, the municipality's and each stratum's (none
+    // for a stratum of one block); an older survey has none. The trend draws an error bar per index for
+    // the survey with intervals and none for the other; the list, the workbook and the printout carry
+    // the bounds.
+    void intervalsArchivedAndDrawnAsErrorBars() {
+        test::TempDatabase db;
+        test::sqlExec(QStringLiteral(
+            "INSERT INTO Historico (Levantamento, CodigoMunicipio, Municipio, UF, Ano, PeriodoDeExecucao, "
+            "TotalEstratos, IIP, IB, SituacaoMunicipio) VALUES (1, 3549904, 'São José dos Campos', 'SP', "
+            "'2011', "
+            "'Outubro de 2011', 3, 1.5, 2.0, 'Médio Risco')"));
+        test::registerSaoJose();
+        test::seedBlockSurvey();
+        const QString documents = QDir::current().filePath(QStringLiteral("documentos"));
+        const QString shot = QDir::current().filePath(QStringLiteral("intervalos.png"));
+        const auto r = test::replayInWorkWindow(
+            test::kToResults + QStringLiteral("click @SpBtnCalculoConsolidado\n") + kArchive +
+            QStringLiteral("inspect TFormHistorico.DBGridHistorico\n"
+                           "answer ok\nclick TFormHistorico.SpBtnExcel\n"
+                           "answer ok\nclick TFormHistorico.SpBtnImprimir\n"
+                           "screenshot TFormHistorico %1\ndump\n")
+                .arg(shot));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+
+        const QJsonArray historico = r.table(QStringLiteral("Historico"));
+        QCOMPARE(historico.size(), 2);
+        const QJsonObject older = row(historico, 0);
+        const QJsonObject blocks = row(historico, 1);
+        QCOMPARE(blocks["IIP"].toDouble(), 7.0);
+        QCOMPARE(blocks["IB"].toDouble(), 10.5);
+        QCOMPARE(blocks["SituacaoMunicipio"].toString(), QStringLiteral("Alto Risco"));
+        const QStringList bounds{"IIPInf", "IIPSup", "IBInf", "IBSup"};
+        QList<double> municipal;
+        for (const QString& c : bounds) {
+            municipal << blocks[c].toDouble();
+            QVERIFY(older[c].isNull());
+        }
+        QCOMPARE(municipal, (QList<double>{2.4, 18.7, 3.3, 33.9}));
+        QCOMPARE(blocks["Incerta"].toString(), QStringLiteral("Sim"));
+        QVERIFY(older["Incerta"].isNull());
+        const QJsonArray strata = r.table(QStringLiteral("HistoricoEstratos"));
+        QCOMPARE(strata.size(), 3);
+        QCOMPARE(row(strata, 0)["IIPaegInf"].toDouble(), 1.9);
+        QCOMPARE(row(strata, 0)["IIPaegSup"].toDouble(), 33.4);
+        QCOMPARE(row(strata, 0)["Incerta"].toString(), QStringLiteral("Sim"));
+        QVERIFY(row(strata, 1)["IBaegSup"].toDouble() > row(strata, 1)["IBaeg"].toDouble());
+        for (const char* c : {"IIPaegInf", "IIPaegSup", "IBaegInf", "IBaegSup", "Incerta"})
+            QVERIFY2(row(strata, 2)[QLatin1String(c)].isNull(), c); // one block
+
+        // The list: the bounds beside each index, and whether the class is uncertain.
+        const QJsonArray list =
+            r.inspected(QStringLiteral("TFormHistorico.DBGridHistorico"))["rows"].toArray();
+        QCOMPARE(list.size(), 2);
+        QStringList shown;
+        for (int c = 5; c <= 12; ++c)
+            shown << list[1].toArray()[c].toString();
+        QCOMPARE(shown, (QStringList{"7", "2,4", "18,7", "10,5", "3,3", "33,9", "Alto Risco", "Sim"}));
+        QCOMPARE(list[0].toArray()[6].toString(), QString());
+
+        // The trend: one bar per index, from the lower to the upper bound, for the second survey only.
+        const QJsonObject chart =
+            r.lastDump().value(QStringLiteral("charts"))["TFormHistorico.ChartTendencia"].toObject();
+        QMap<QString, QJsonArray> bars;
+        QMap<QString, QJsonArray> lines;
+        for (const QJsonValue s : chart["series"].toArray()) {
+            if (s["name"].toString().startsWith(QLatin1String("Intervalo")))
+                bars[s["name"].toString()].append(s["points"]);
+            else
+                lines[s["name"].toString()] = s["points"].toArray();
+        }
+        QCOMPARE(bars.keys(), (QStringList{"IntervaloIB", "IntervaloIIP"}));
+        QCOMPARE(bars["IntervaloIIP"], QJsonArray({QJsonArray({QJsonArray({"Março de 2012", 2.4}),
+                                                               QJsonArray({"Março de 2012", 18.7})})}));
+        QCOMPARE(bars["IntervaloIB"], QJsonArray({QJsonArray({QJsonArray({"Março de 2012", 3.3}),
+                                                              QJsonArray({"Março de 2012", 33.9})})}));
+        QCOMPARE(lines["SerieIIP"],
+                 QJsonArray({QJsonArray({"Outubro de 2011", 1.5}), QJsonArray({"Março de 2012", 7})}));
+
+        // The workbook: the surveys' bounds and the strata's, empty where there are none.
+        const QMap<QString, QString> surveysSheet =
+            sheetCells(documents + "/Histórico São José dos Campos-SP.xlsx", 1);
+        QCOMPARE(surveysSheet.value(QStringLiteral("K1")), QStringLiteral("IIP: limite inferior (IC 95 %)"));
+        QStringList row3;
+        for (const char* cell : {"J3", "K3", "L3", "M3", "N3", "O3", "P3", "Q3"})
+            row3 << surveysSheet.value(QLatin1String(cell));
+        QCOMPARE(row3, (QStringList{"7", "2.4", "18.7", "10.5", "3.3", "33.9", "Alto Risco", "Sim"}));
+        QVERIFY(!surveysSheet.contains(QStringLiteral("K2")) && !surveysSheet.contains(QStringLiteral("Q2")));
+        const QMap<QString, QString> strataSheet =
+            sheetCells(documents + "/Histórico São José dos Campos-SP.xlsx", 2);
+        QCOMPARE(strataSheet.value(QStringLiteral("I2")), QStringLiteral("1.9"));
+        QCOMPARE(strataSheet.value(QStringLiteral("J2")), QStringLiteral("33.4"));
+        QCOMPARE(strataSheet.value(QStringLiteral("N2")), QStringLiteral("Sim"));
+        QVERIFY(!strataSheet.contains(QStringLiteral("I4")) && !strataSheet.contains(QStringLiteral("N4")));
+        QVERIFY(QFile::exists(documents + QStringLiteral("/Histórico de levantamentos.pdf")));
     }
 
     // Not calculated, or changed since: refused with the reason, nothing stored. The same figures
@@ -824,7 +987,7 @@ private slots:
         QCOMPARE(surveysSheet.value(QStringLiteral("E2")), QStringLiteral("Outubro"));
         QCOMPARE(surveysSheet.value(QStringLiteral("E4")), QStringLiteral("Maio"));
         QCOMPARE(surveysSheet.value(QStringLiteral("J4")), QStringLiteral("4.5"));
-        QCOMPARE(surveysSheet.value(QStringLiteral("L4")), QStringLiteral("Alto Risco"));
+        QCOMPARE(surveysSheet.value(QStringLiteral("P4")), QStringLiteral("Alto Risco"));
         QVERIFY(!surveysSheet.contains(QStringLiteral("A5")));
         const QMap<QString, QString> strataSheet = sheetCells(book, 2);
         // The strata in the order of their surveys in the list.

@@ -19,6 +19,11 @@ QVariant floatingOf(const QString& text) {
     return QVariant(static_cast<double>(num::parseFloat(text)));
 }
 
+// A text column: nothing for an empty text.
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 QVariant wholeOf(long long value) {
     return QVariant(static_cast<qlonglong>(value));
 }
@@ -98,6 +103,20 @@ QString Identification::place() const {
 
 // ---- The figures kept
 
+QString uncertainText(std::optional<bool> uncertain) {
+    if (!uncertain)
+        return {};
+    return *uncertain ? QStringLiteral("Sim") : QStringLiteral("Não");
+}
+
+Precision precisionOf(const results::LevelPrecision& level) {
+    if (!level.estimable)
+        return {};
+    const results::EstimateTexts iip = results::estimateTexts(level.houseAeg);
+    const results::EstimateTexts ib = results::estimateTexts(level.breteauAeg);
+    return {{iip.lower, iip.upper}, {ib.lower, ib.upper}, uncertainText(level.uncertain)};
+}
+
 Summary summarize(const StoredResults& stored) {
     Summary out;
     if (stored.totals) {
@@ -117,6 +136,8 @@ Summary summarize(const StoredResults& stored) {
     out.classShares = municipal.classShares;
     if (stored.shares)
         out.containerShares = *stored.shares;
+    if (stored.precision)
+        out.precision = precisionOf(stored.precision->municipality);
     return out;
 }
 
@@ -132,6 +153,12 @@ QList<StratumRow> strataRows(const StoredResults& stored) {
         s.ibAeg = row.column(col::IBaeg).toDouble();
         s.iipAlb = row.column(col::IIPalb).toDouble();
         s.ibAlb = row.column(col::IBalb).toDouble();
+        if (stored.precision)
+            for (const results::LevelPrecision& level : stored.precision->strata)
+                if (level.key == row.key) {
+                    s.precision = precisionOf(level);
+                    break;
+                }
         out.append(s);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -207,6 +234,11 @@ QList<QVariant> historicoRow(const Archive& archive, long long number, const QSt
         row.set(results::kPercentContainers[i], floatingOf(s.containerShares[i]));
     }
     row.set(col::TotalDepositos, wholeOf(s.containerTotal));
+    row.set(col::IIPInf, floatingOf(s.precision.iip.lower))
+        .set(col::IIPSup, floatingOf(s.precision.iip.upper))
+        .set(col::IBInf, floatingOf(s.precision.ib.lower))
+        .set(col::IBSup, floatingOf(s.precision.ib.upper))
+        .set(col::Incerta, textOrNull(s.precision.uncertain));
     return row.row();
 }
 
@@ -220,6 +252,11 @@ QList<QVariant> estratoRow(const StratumRow& s, long long number) {
         .set(col::IBaeg, QVariant(s.ibAeg))
         .set(col::IIPalb, QVariant(s.iipAlb))
         .set(col::IBalb, QVariant(s.ibAlb))
+        .set(col::IIPaegInf, floatingOf(s.precision.iip.lower))
+        .set(col::IIPaegSup, floatingOf(s.precision.iip.upper))
+        .set(col::IBaegInf, floatingOf(s.precision.ib.lower))
+        .set(col::IBaegSup, floatingOf(s.precision.ib.upper))
+        .set(col::Incerta, textOrNull(s.precision.uncertain))
         .row();
 }
 
@@ -273,6 +310,15 @@ QList<QPointF> placeValueLabels(const QList<ValueLabel>& labels, const QRectF& p
             return QRectF(left, above ? label.point.y() - kGap - height : label.point.y() + kGap, width,
                           height);
         };
+        if (label.beside != 0) {
+            const double away = label.clearance + kGap;
+            const QRectF level(label.beside > 0 ? label.point.x() + away : label.point.x() - away - width,
+                               label.point.y() - height / 2, width, height);
+            if (plot.contains(level) && clear(level)) {
+                placed << level;
+                continue;
+            }
+        }
         QRectF box = beside(label.above);
         if (!inside(box) || !clear(box)) {
             const QRectF other = beside(!label.above);

@@ -6,6 +6,7 @@
 // functions over what the tables hold; HistoryStore.h reads and writes the tables.
 
 #include "core/survey/Calculation.h"
+#include "core/survey/SurveyPrecision.h"
 
 #include <QList>
 #include <QPointF>
@@ -44,9 +45,30 @@ using results::StoredTotals;
 struct StoredResults : results::StoredCalculation {
     std::optional<Identification> id;    // none without a registration (or with one lacking its code)
     bool incompleteRegistration = false; // a Cadastro row without a municipality's name or code
+    // How sure each index is, from the results of the blocks; none read (a survey typed by stratum
+    // has no intervals either).
+    std::optional<results::SurveyPrecision> precision;
 };
 
 // ---- What an archive keeps
+
+// The 95 % interval of an index and the certainty of its risk class, as the precision shows them:
+// the bounds in percent with one decimal ("1,9", "5,4"), "Sim" or "Não"; empty where the survey
+// has no interval (typed by stratum, one block, no spread between blocks).
+struct Interval {
+    QString lower;
+    QString upper;
+};
+struct Precision {
+    Interval iip; // of Ae. aegypti
+    Interval ib;
+    QString uncertain;
+};
+// The texts of one level of the survey (a stratum, or the municipality); all empty when it cannot be
+// estimated.
+Precision precisionOf(const results::LevelPrecision& level);
+// "Sim", "Não", or empty.
+QString uncertainText(std::optional<bool> uncertain);
 
 // The municipal figures: indices, class counts and shares as the texts the statistics window and
 // the data package show; containers as the results sub-tabs show them.
@@ -62,6 +84,7 @@ struct Summary {
     std::array<long long, results::kContainerTypes> containers{};
     long long containerTotal = 0;
     std::array<QString, results::kContainerTypes> containerShares; // as PercentuaisCriadouros holds them
+    Precision precision; // of the municipal indices: only when every stratum has block results
 };
 // Needs the totals row (an uncalculated survey has no figures to keep).
 Summary summarize(const StoredResults& stored);
@@ -74,8 +97,10 @@ struct StratumRow {
     double ibAeg = 0;
     double iipAlb = 0;
     double ibAlb = 0;
+    Precision precision; // of its indices of Ae. aegypti, when it has block results
 };
-// Every Indices row, in ascending order of the stratum (rows of one number in stored order).
+// Every Indices row, in ascending order of the stratum (rows of one number in stored order), with
+// the precision of the stratum of the same number.
 QList<StratumRow> strataRows(const StoredResults& stored);
 
 struct Archive {
@@ -118,12 +143,17 @@ struct ValueLabel {
     QPointF point; // the point, in the chart's coordinates
     QSizeF size;   // the text's size
     bool above;    // the side of the point it takes when there is room there
+    // A point with an error bar through it: its label goes first beside it, level with it, to the
+    // right (1) or to the left (-1), `clearance` away from the point (the bar's caps); 0: above or
+    // below.
+    int beside = 0;
+    double clearance = 0;
 };
 // Where each label goes (its top-left corner), in order, so that no label leaves the plot area (the
-// axes' labels lie outside it) or covers one placed before it: on its own side of the point, a few
-// points away; otherwise on the other side; otherwise on the side that keeps inside the plot area,
-// beyond the labels in the way. Each is centred on its point, moved in to keep within the plot
-// area's width.
+// axes' labels lie outside it) or covers one placed before it: beside its point when it asks for that
+// and there is room; otherwise on its own side of the point, a few points away; otherwise on the other
+// side; otherwise on the side that keeps inside the plot area, beyond the labels in the way. Above or
+// below, each is centred on its point, moved in to keep within the plot area's width.
 QList<QPointF> placeValueLabels(const QList<ValueLabel>& labels, const QRectF& plot);
 
 } // namespace korva::history

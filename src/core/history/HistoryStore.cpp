@@ -2,6 +2,7 @@
 
 #include "core/store/Columns.h"
 #include "core/store/Cursor.h"
+#include "core/survey/BlockResults.h"
 
 #include <algorithm>
 
@@ -62,6 +63,7 @@ StoredResults readStoredResults(store::Connection& connection) {
     }
 
     static_cast<results::StoredCalculation&>(out) = results::readStoredCalculation(connection);
+    out.precision = results::storedPrecision(connection);
     return out;
 }
 

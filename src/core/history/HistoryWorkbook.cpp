@@ -22,7 +22,8 @@ struct Column {
     bool ofSurvey = false; // on the sheet of the strata: a column of the stratum's Historico row
 };
 
-// The sheet of the surveys: every column of Historico but the survey's number.
+// The sheet of the surveys: every column of Historico but the survey's number; the bounds of each
+// index beside it, empty for a survey without intervals.
 const Column kSurveyColumns[] = {
     {col::Municipio, "Município", Kind::Text, 28},
     {col::UF, "UF", Kind::Text, 5},
@@ -34,8 +35,13 @@ const Column kSurveyColumns[] = {
     {col::ImoveisProgramados, "Imóveis programados", Kind::Whole, 12},
     {col::ImoveisInspecionados, "Imóveis inspecionados", Kind::Whole, 12},
     {col::IIP, "IIP", Kind::OneDecimal, 7},
+    {col::IIPInf, "IIP: limite inferior (IC 95 %)", Kind::OneDecimal, 11},
+    {col::IIPSup, "IIP: limite superior (IC 95 %)", Kind::OneDecimal, 11},
     {col::IB, "IB", Kind::OneDecimal, 7},
+    {col::IBInf, "IB: limite inferior (IC 95 %)", Kind::OneDecimal, 11},
+    {col::IBSup, "IB: limite superior (IC 95 %)", Kind::OneDecimal, 11},
     {col::SituacaoMunicipio, "Situação", Kind::Situation, 13},
+    {col::Incerta, "Classificação incerta", Kind::Text, 12},
     {col::EstratosBaixoRisco, "Estratos de baixo risco (N°)", Kind::Whole, 11},
     {col::PercentBaixoRisco, "Estratos de baixo risco (%)", Kind::TwoDecimals, 11},
     {col::EstratosMedioRisco, "Estratos de médio risco (N°)", Kind::Whole, 11},
@@ -69,7 +75,12 @@ const Column kStratumColumns[] = {
     {col::ImoveisProgramados, "Imóveis programados", Kind::Whole, 12},
     {col::ImoveisInspecionados, "Imóveis inspecionados", Kind::Whole, 12},
     {col::IIPaeg, "IIP Ae. aegypti", Kind::OneDecimal, 10},
+    {col::IIPaegInf, "IIP Ae. aegypti: limite inferior (IC 95 %)", Kind::OneDecimal, 13},
+    {col::IIPaegSup, "IIP Ae. aegypti: limite superior (IC 95 %)", Kind::OneDecimal, 13},
     {col::IBaeg, "IB Ae. aegypti", Kind::OneDecimal, 10},
+    {col::IBaegInf, "IB Ae. aegypti: limite inferior (IC 95 %)", Kind::OneDecimal, 13},
+    {col::IBaegSup, "IB Ae. aegypti: limite superior (IC 95 %)", Kind::OneDecimal, 13},
+    {col::Incerta, "Classificação incerta", Kind::Text, 12},
     {col::IIPalb, "IIP Ae. albopictus", Kind::OneDecimal, 10},
     {col::IBalb, "IB Ae. albopictus", Kind::OneDecimal, 10},
 };

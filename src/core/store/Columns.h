@@ -188,8 +188,21 @@ inline constexpr char DepositoD1[] = "DepositoD1";
 inline constexpr char DepositoD2[] = "DepositoD2";
 inline constexpr char DepositoE[] = "DepositoE";
 
+// The 95 % interval of the municipal IIP and IB, as percentages with one decimal (null where the
+// survey has none), and whether the risk class is uncertain ("Sim", "Não"; null without an interval).
+inline constexpr char IIPInf[] = "IIPInf";
+inline constexpr char IIPSup[] = "IIPSup";
+inline constexpr char IBInf[] = "IBInf";
+inline constexpr char IBSup[] = "IBSup";
+inline constexpr char Incerta[] = "Incerta";
+
 // HistoricoEstratos: one row per stratum of an archived survey (Levantamento, Estrato,
-// ImoveisProgramados, ImoveisInspecionados, IIPaeg, IBaeg, IIPalb, IBalb).
+// ImoveisProgramados, ImoveisInspecionados, IIPaeg, IBaeg, IIPalb, IBalb, Incerta), and the 95 %
+// interval of its IIP and IB of Ae. aegypti.
+inline constexpr char IIPaegInf[] = "IIPaegInf";
+inline constexpr char IIPaegSup[] = "IIPaegSup";
+inline constexpr char IBaegInf[] = "IBaegInf";
+inline constexpr char IBaegSup[] = "IBaegSup";
 
 // ResultadosQuarteirao: the counts of one block of a neighbourhood (Estrato, Item, Quarteirao, the
 // thirteen counts entered as in Consolidado), and where they came from.

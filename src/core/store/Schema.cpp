@@ -121,45 +121,30 @@ QList<TableDef> makeLaterTables() {
     // One row per archived survey: its identification, when it was archived, and the municipal
     // figures as the statistics and the data package give them. The date is kept as shown
     // ("31/03/2012"); the situation is the caption of the municipality's risk class.
-    t.append({table::Historico,
-              {integer(col::Levantamento),
-               integer(col::CodigoMunicipio),
-               text(col::Municipio, 35),
-               text(col::UF, 2),
-               text(col::Ano, 4),
-               text(col::PeriodoDeExecucao, 25),
-               text(col::DataArquivamento, 10),
-               integer(col::TotalEstratos),
-               integer(col::ImoveisProgramados),
-               integer(col::ImoveisInspecionados),
-               floating(col::IIP),
-               floating(col::IB),
-               text(col::SituacaoMunicipio, 11),
-               integer(col::EstratosBaixoRisco),
-               floating(col::PercentBaixoRisco),
-               integer(col::EstratosMedioRisco),
-               floating(col::PercentMedioRisco),
-               integer(col::EstratosAltoRisco),
-               floating(col::PercentAltoRisco),
-               integer(col::DepositoA1),
-               integer(col::DepositoA2),
-               integer(col::DepositoB),
-               integer(col::DepositoC),
-               integer(col::DepositoD1),
-               integer(col::DepositoD2),
-               integer(col::DepositoE),
-               integer(col::TotalDepositos),
-               floating(col::PercentDepA1),
-               floating(col::PercentDepA2),
-               floating(col::PercentDepB),
-               floating(col::PercentDepC),
-               floating(col::PercentDepD1),
-               floating(col::PercentDepD2),
-               floating(col::PercentDepE)}});
+    t.append(
+        {table::Historico,
+         {integer(col::Levantamento), integer(col::CodigoMunicipio), text(col::Municipio, 35),
+          text(col::UF, 2), text(col::Ano, 4), text(col::PeriodoDeExecucao, 25),
+          text(col::DataArquivamento, 10), integer(col::TotalEstratos), integer(col::ImoveisProgramados),
+          integer(col::ImoveisInspecionados), floating(col::IIP), floating(col::IB),
+          text(col::SituacaoMunicipio, 11), integer(col::EstratosBaixoRisco),
+          floating(col::PercentBaixoRisco), integer(col::EstratosMedioRisco),
+          floating(col::PercentMedioRisco), integer(col::EstratosAltoRisco), floating(col::PercentAltoRisco),
+          integer(col::DepositoA1), integer(col::DepositoA2), integer(col::DepositoB),
+          integer(col::DepositoC), integer(col::DepositoD1), integer(col::DepositoD2),
+          integer(col::DepositoE), integer(col::TotalDepositos), floating(col::PercentDepA1),
+          floating(col::PercentDepA2), floating(col::PercentDepB), floating(col::PercentDepC),
+          floating(col::PercentDepD1), floating(col::PercentDepD2), floating(col::PercentDepE),
+          // Added later: the 95 % intervals of the municipal indices, and the class's certainty.
+          floating(col::IIPInf), floating(col::IIPSup), floating(col::IBInf), floating(col::IBSup),
+          text(col::Incerta, 3)}});
     t.append({table::HistoricoEstratos,
               {integer(col::Levantamento), integer(col::Estrato), integer(col::ImoveisProgramados),
                integer(col::ImoveisInspecionados), floating(col::IIPaeg), floating(col::IBaeg),
-               floating(col::IIPalb), floating(col::IBalb)}});
+               floating(col::IIPalb), floating(col::IBalb),
+               // Added later: the stratum's intervals and the certainty of its class.
+               floating(col::IIPaegInf), floating(col::IIPaegSup), floating(col::IBaegInf),
+               floating(col::IBaegSup), text(col::Incerta, 3)}});
     // One row per block of a neighbourhood with field results: the stratum, the neighbourhood's item,
     // the block as its list names it, the counts entered as in Consolidado, and where they came from
     // ("digitado", or the file and submission of an import). A stratum with block rows gets its
@@ -179,7 +164,17 @@ QList<TableDef> makeLaterTables() {
 // them when it opens.
 bool isLaterColumn(const TableDef& def, const ColumnDef& column) {
     static const std::pair<const char*, const char*> later[] = {
-        {table::PlanoAmostral, col::NumeroDeBairrosNoEstrato}};
+        {table::PlanoAmostral, col::NumeroDeBairrosNoEstrato},
+        {table::Historico, col::IIPInf},
+        {table::Historico, col::IIPSup},
+        {table::Historico, col::IBInf},
+        {table::Historico, col::IBSup},
+        {table::Historico, col::Incerta},
+        {table::HistoricoEstratos, col::IIPaegInf},
+        {table::HistoricoEstratos, col::IIPaegSup},
+        {table::HistoricoEstratos, col::IBaegInf},
+        {table::HistoricoEstratos, col::IBaegSup},
+        {table::HistoricoEstratos, col::Incerta}};
     return std::any_of(std::begin(later), std::end(later), [&](const auto& l) {
         return def.name.compare(QString::fromUtf8(l.first), Qt::CaseInsensitive) == 0 &&
                column.name.compare(QString::fromUtf8(l.second), Qt::CaseInsensitive) == 0;
@@ -340,11 +335,13 @@ bool addLaterTables(Connection& connection, const std::function<void()>& beforeW
 bool addLaterColumns(Connection& connection, const std::function<void()>& beforeWriting) {
     const QHash<QString, QSet<QString>> present = presentColumns(connection);
     QStringList statements;
-    for (const auto& t : tables())
-        for (const auto& c : t.columns)
-            if (isLaterColumn(t, c) && !present.value(t.name.toLower()).contains(c.name.toLower()))
-                statements
-                    << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(c));
+    for (const QList<TableDef>* list : {&tables(), &laterTables()})
+        for (const auto& t : *list)
+            for (const auto& c : t.columns)
+                if (isLaterColumn(t, c) && present.contains(t.name.toLower()) &&
+                    !present.value(t.name.toLower()).contains(c.name.toLower()))
+                    statements
+                        << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(t.name), columnSql(c));
     if (statements.isEmpty())
         return false;
     if (beforeWriting)

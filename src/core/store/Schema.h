@@ -53,8 +53,8 @@ QStringList laterIndexSql();
 void verifySchema(Connection& connection);
 
 // Adds to a store the columns its tables gained after their first version (the neighbourhoods
-// announced for a stratum), in one transaction; `beforeWriting` runs first, only when something is
-// to be added. True when columns were added.
+// announced for a stratum, the intervals of an archived survey), in one transaction; `beforeWriting` runs
+// first, only when something is to be added. True when columns were added.
 bool addLaterColumns(Connection& connection, const std::function<void()>& beforeWriting = {});
 
 // Adds the tables added later that a store lacks, with their indexes, in one transaction; nothing else

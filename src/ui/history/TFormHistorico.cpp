@@ -29,6 +29,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
@@ -42,26 +43,44 @@ namespace korva {
 
 namespace {
 
-// The list of surveys and the strata of the one chosen.
+// The 95 % interval's bounds under their index.
+const QString kInterval = QStringLiteral("IC 95 %");
+
+// The list of surveys and the strata of the one chosen; each index with the bounds of its interval
+// (empty for a survey without one).
 QList<GridColumn> surveyColumns() {
-    return {{col::Ano, QStringLiteral("Ano"), 44},
-            {col::PeriodoDeExecucao, QStringLiteral("Período"), 150},
-            {col::DataArquivamento, QStringLiteral("Arquivado em"), 80},
-            {col::TotalEstratos, QStringLiteral("Estratos"), 56},
-            {col::ImoveisInspecionados, QStringLiteral("Inspecionados"), 84},
-            {col::IIP, QStringLiteral("IIP"), 50},
-            {col::IB, QStringLiteral("IB"), 50},
-            {col::SituacaoMunicipio, QStringLiteral("Situação"), 86}};
+    const QString iip = QStringLiteral("IIP");
+    const QString ib = QStringLiteral("IB");
+    return {{col::Ano, QStringLiteral("Ano"), 36},
+            {col::PeriodoDeExecucao, QStringLiteral("Período"), 100},
+            {col::DataArquivamento, QStringLiteral("Arquivado em"), 72},
+            {col::TotalEstratos, QStringLiteral("Estratos"), 50},
+            {col::ImoveisInspecionados, QStringLiteral("Inspecionados"), 78},
+            {col::IIP, QStringLiteral("índice"), 36, {iip}},
+            {col::IIPInf, QStringLiteral("inf."), 32, {iip, kInterval}},
+            {col::IIPSup, QStringLiteral("sup."), 32, {iip, kInterval}},
+            {col::IB, QStringLiteral("índice"), 36, {ib}},
+            {col::IBInf, QStringLiteral("inf."), 32, {ib, kInterval}},
+            {col::IBSup, QStringLiteral("sup."), 32, {ib, kInterval}},
+            {col::SituacaoMunicipio, QStringLiteral("Situação"), 80},
+            {col::Incerta, QStringLiteral("Incerta"), 46}};
 }
 
 QList<GridColumn> stratumColumns() {
-    return {{col::Estrato, QStringLiteral("Estrato"), 46},
-            {col::ImoveisProgramados, QStringLiteral("Prog."), 50},
-            {col::ImoveisInspecionados, QStringLiteral("Insp."), 50},
-            {col::IIPaeg, QStringLiteral("aeg"), 42, {QStringLiteral("IIP")}},
-            {col::IBaeg, QStringLiteral("aeg"), 42, {QStringLiteral("IB")}},
-            {col::IIPalb, QStringLiteral("alb"), 42, {QStringLiteral("IIP")}},
-            {col::IBalb, QStringLiteral("alb"), 42, {QStringLiteral("IB")}}};
+    const QStringList iipAeg{QStringLiteral("IIP"), QStringLiteral("aeg")};
+    const QStringList ibAeg{QStringLiteral("IB"), QStringLiteral("aeg")};
+    return {{col::Estrato, QStringLiteral("Estrato"), 42},
+            {col::ImoveisProgramados, QStringLiteral("Prog."), 44},
+            {col::ImoveisInspecionados, QStringLiteral("Insp."), 44},
+            {col::IIPaeg, QStringLiteral("índice"), 36, iipAeg},
+            {col::IIPaegInf, QStringLiteral("inf."), 32, iipAeg},
+            {col::IIPaegSup, QStringLiteral("sup."), 32, iipAeg},
+            {col::IIPalb, QStringLiteral("alb"), 34, {QStringLiteral("IIP")}},
+            {col::IBaeg, QStringLiteral("índice"), 36, ibAeg},
+            {col::IBaegInf, QStringLiteral("inf."), 32, ibAeg},
+            {col::IBaegSup, QStringLiteral("sup."), 32, ibAeg},
+            {col::IBalb, QStringLiteral("alb"), 34, {QStringLiteral("IB")}},
+            {col::Incerta, QStringLiteral("Incerta"), 46}};
 }
 
 std::optional<results::Risk> riskOfCaption(const QString& caption) {
@@ -114,17 +133,39 @@ QString bandTitle(const Band& band) {
     return QStringLiteral("Alto risco (%1 ou mais)").arg(low);
 }
 
-// The two indices drawn over the bands.
+// The two indices drawn over the bands, each with the 95 % interval of every survey that has one
+// as an error bar.
 struct Trend {
     const char* name;
     const char* column;
     const char* title;
     QColor colour;
+    const char* intervalName;
+    const char* intervalTitle;
+    const char* lower;
+    const char* upper;
 };
 const Trend kTrends[] = {
-    {"SerieIIP", col::IIP, "IIP", QColor(0, 64, 64)},
-    {"SerieIB", col::IB, "IB", QColor(0, 128, 192)},
+    {"SerieIIP", col::IIP, "IIP", QColor(0, 64, 64), "IntervaloIIP", "IC 95 % do IIP", col::IIPInf,
+     col::IIPSup},
+    {"SerieIB", col::IB, "IB", QColor(0, 128, 192), "IntervaloIB", "IC 95 % do IB", col::IBInf, col::IBSup},
 };
+
+// Where the surveys have intervals, the points of the two indices stand a little apart, left and
+// right of their survey, so that their bars do not cover each other (a share of the distance
+// between two surveys).
+constexpr double kApart = 0.08;
+// The width of a bar's caps, in pixels.
+constexpr int kCap = 10;
+
+// The cap drawn at each end of an error bar: a short level line.
+QImage capImage(const QColor& colour) {
+    QImage image(kCap, kCap, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(QRect(0, kCap / 2 - 1, kCap, 2), colour);
+    return image;
+}
 
 // The step between two ticks of the value axis up to `top`: 1, 2 or 5 times a power of ten, the
 // smallest that makes at most six steps, so that every tick's number is written whole.
@@ -148,6 +189,8 @@ struct TFormHistorico::Chart {
     QValueAxis* values = nullptr;
     QList<QLineSeries*> trends;
     QList<QList<QGraphicsSimpleTextItem*>> numbers; // per trend, one per point
+    QList<QList<bool>> withBar;                     // per trend, whether each point has an error bar
+    QList<QLineSeries*> bars;                       // one per interval, from its lower to its upper bound
     QList<QAreaSeries*> bands;
 };
 
@@ -201,7 +244,7 @@ void TFormHistorico::build() {
     LabelLevantamentos->setObjectName(QStringLiteral("LabelLevantamentos"));
     DBGridHistorico = new DBGrid(this);
     DBGridHistorico->setObjectName(QStringLiteral("DBGridHistorico"));
-    DBGridHistorico->setGeometry(8, 102, 620, 206);
+    DBGridHistorico->setGeometry(8, 102, 672, 206);
     DBGridHistorico->cursorModel()->setAlignment(Qt::AlignCenter);
     DBGridHistorico->bind(d.DataSourceHistorico, surveyColumns());
     DBGridHistorico->setDrawColumnCell(
@@ -213,12 +256,12 @@ void TFormHistorico::build() {
                            historico.rowText(recNo - 1, historico.columnIndex(col::SituacaoMunicipio)));
         });
 
-    LabelEstratos = look::label(this, QStringLiteral("Estratos do levantamento escolhido"), 640, 84,
+    LabelEstratos = look::label(this, QStringLiteral("Estratos do levantamento escolhido"), 692, 84,
                                 look::tahoma(8, true));
     LabelEstratos->setObjectName(QStringLiteral("LabelEstratos"));
     DBGridEstratos = new DBGrid(this);
     DBGridEstratos->setObjectName(QStringLiteral("DBGridEstratos"));
-    DBGridEstratos->setGeometry(636, 102, 336, 206);
+    DBGridEstratos->setGeometry(688, 102, 284, 206);
     DBGridEstratos->cursorModel()->setAlignment(Qt::AlignCenter);
     DBGridEstratos->bind(d.DataSourceHistoricoEstratos, stratumColumns());
 
@@ -289,6 +332,7 @@ void TFormHistorico::build() {
         line->attachAxis(chart_->values);
         chart_->trends << line;
         chart_->numbers.append(QList<QGraphicsSimpleTextItem*>());
+        chart_->withBar.append(QList<bool>());
     }
     // The values beside the points: the Breteau index above its point, the house index (never
     // higher when the survey passed its plausibility test) below its own, so they do not meet;
@@ -450,7 +494,9 @@ void TFormHistorico::SpBtnExcluirClick() {
 void TFormHistorico::placeValues() {
     if (!chart_)
         return;
-    // The house index below its points, the Breteau index above its own, all within the plot area.
+    // The house index below its points, the Breteau index above its own, all within the plot area;
+    // a point with an error bar has its value beside it, on its own side of the bar (the house
+    // index to the left, the Breteau index to the right).
     QList<history::ValueLabel> labels;
     QList<QGraphicsSimpleTextItem*> texts;
     for (qsizetype t = 0; t < chart_->trends.size(); ++t) {
@@ -458,8 +504,13 @@ void TFormHistorico::placeValues() {
         const bool above = t == 1; // IB
         for (qsizetype i = 0; i < chart_->numbers[t].size() && i < line->count(); ++i) {
             QGraphicsSimpleTextItem* text = chart_->numbers[t][i];
-            labels.append({chart_->chart->mapToPosition(line->at(static_cast<int>(i)), line),
-                           text->boundingRect().size(), above});
+            history::ValueLabel label{chart_->chart->mapToPosition(line->at(static_cast<int>(i)), line),
+                                      text->boundingRect().size(), above};
+            if (chart_->withBar[t].value(i)) {
+                label.beside = above ? 1 : -1;
+                label.clearance = kCap / 2.0;
+            }
+            labels.append(label);
             texts << text;
         }
     }
@@ -480,16 +531,69 @@ void TFormHistorico::reloadChart() {
         periods.append({historico.rowText(r, period), historico.rowText(r, year)});
     const QStringList labels = history::surveyLabels(periods);
 
+    // The intervals of each index, survey by survey (none where a bound is missing).
+    const auto columnOf = [&historico](const char* name) {
+        return historico.isOpen() ? historico.columnIndex(QLatin1String(name)) : -1;
+    };
+    QList<QList<std::optional<std::pair<double, double>>>> intervals;
+    bool anyInterval = false;
+    for (const Trend& trend : kTrends) {
+        QList<std::optional<std::pair<double, double>>> bounds(n);
+        const int lower = columnOf(trend.lower);
+        const int upper = columnOf(trend.upper);
+        for (int r = 0; r < n; ++r) {
+            const QVariant low = historico.rowValue(r, lower);
+            const QVariant high = historico.rowValue(r, upper);
+            if (!low.isNull() && !high.isNull()) {
+                bounds[r] = std::pair(low.toDouble(), high.toDouble());
+                anyInterval = true;
+            }
+        }
+        intervals << bounds;
+    }
+    for (QLineSeries* bar : chart_->bars) {
+        chart_->chart->removeSeries(bar);
+        delete bar;
+    }
+    chart_->bars.clear();
+
     double highest = 0;
     for (qsizetype t = 0; t < chart_->trends.size(); ++t) {
+        const Trend& trend = kTrends[t];
+        const double shift = anyInterval ? (t == 0 ? -kApart : kApart) : 0;
         QList<QPointF> points;
-        const int column = historico.isOpen() ? historico.columnIndex(QLatin1String(kTrends[t].column)) : -1;
+        QList<bool>& withBar = chart_->withBar[t];
+        withBar.clear();
+        const int column = columnOf(trend.column);
         for (int r = 0; r < n; ++r) {
             const QVariant v = historico.rowValue(r, column);
             if (v.isNull())
                 continue;
-            points.append(QPointF(r + 1, v.toDouble()));
+            const double x = r + 1 + shift;
+            points.append(QPointF(x, v.toDouble()));
             highest = std::max(highest, v.toDouble());
+            const auto& bounds = intervals[t][r];
+            withBar << bounds.has_value();
+            if (!bounds)
+                continue;
+            auto* bar = new QLineSeries();
+            bar->setObjectName(QLatin1String(trend.intervalName));
+            bar->setName(QString::fromUtf8(trend.intervalTitle));
+            bar->setPen(QPen(trend.colour, 1.5));
+            bar->setLightMarker(capImage(trend.colour));
+            bar->setMarkerSize(kCap);
+            bar->append({QPointF(x, bounds->first), QPointF(x, bounds->second)});
+            chart_->chart->addSeries(bar);
+            bar->attachAxis(chart_->surveys);
+            bar->attachAxis(chart_->values);
+            // One entry in the legend for the bars of each index.
+            const bool first = std::none_of(chart_->bars.begin(), chart_->bars.end(), [bar](QLineSeries* b) {
+                return b->objectName() == bar->objectName();
+            });
+            for (QLegendMarker* marker : chart_->chart->legend()->markers(bar))
+                marker->setVisible(first);
+            chart_->bars << bar;
+            highest = std::max(highest, bounds->second);
         }
         chart_->trends[t]->replace(points);
         QList<QGraphicsSimpleTextItem*>& texts = chart_->numbers[t];
@@ -579,13 +683,18 @@ QPixmap TFormHistorico::printedImage() {
     const store::Cursor& historico = *dm().ADOQueryHistorico;
     const QList<GridColumn> columns = surveyColumns();
     int listWidth = 0;
-    for (const GridColumn& c : columns)
+    qsizetype levels = 0; // rows of captions above the titles, as the list has them
+    for (const GridColumn& c : columns) {
         listWidth += c.width;
+        levels = std::max(levels, c.groups.size());
+    }
     const double scale = static_cast<double>(chart.width()) / listWidth;
     constexpr int kTitle = 34;
     constexpr int kRow = 20;
     const int rows = historico.rowCount();
-    const int height = kTitle + kRow * (rows + 1) + 12 + chart.height();
+    const int heads = static_cast<int>(levels) + 1;
+    const int top = kTitle + kRow * heads; // the first survey's row
+    const int height = top + kRow * rows + 12 + chart.height();
 
     QPixmap image(chart.width(), height);
     image.fill(Qt::white);
@@ -594,21 +703,45 @@ QPixmap TFormHistorico::printedImage() {
     p.setPen(Qt::black);
     p.drawText(QRect(4, 0, image.width() - 8, kTitle), Qt::AlignLeft | Qt::AlignVCenter,
                windowTitle() + QStringLiteral(" - ") + ComboBoxMunicipio->currentText());
-    int x = 0;
-    for (const GridColumn& c : columns) {
-        const int w = static_cast<int>(std::lround(c.width * scale));
-        const int field = historico.isOpen() ? historico.columnIndex(c.field) : -1;
-        const QRect head(x, kTitle, w, kRow);
-        p.fillRect(head, look::moneyGreen());
+    const auto headCell = [&p](const QRect& cell, const QString& text) {
+        p.fillRect(cell, look::moneyGreen());
         p.setPen(Qt::black);
         p.setFont(look::tahoma(8, true));
-        p.drawText(head, Qt::AlignCenter, c.title);
-        p.drawRect(head.adjusted(0, 0, -1, -1));
+        p.drawText(cell, Qt::AlignCenter, text);
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+    };
+    // The places of the columns across the page.
+    QList<int> left{0};
+    for (const GridColumn& c : columns)
+        left << left.last() + static_cast<int>(std::lround(c.width * scale));
+    // The captions above the titles, one cell for the neighbouring columns that share them.
+    for (qsizetype level = 0; level < levels; ++level)
+        for (qsizetype c = 0; c < columns.size();) {
+            const QStringList& groups = columns[c].groups;
+            qsizetype last = c;
+            if (groups.size() > level)
+                while (last + 1 < columns.size() && columns[last + 1].groups.size() > level &&
+                       columns[last + 1].groups.mid(0, level + 1) == groups.mid(0, level + 1))
+                    ++last;
+            if (groups.size() > level)
+                headCell(
+                    QRect(left[c], kTitle + kRow * static_cast<int>(level), left[last + 1] - left[c], kRow),
+                    groups[level]);
+            c = last + 1;
+        }
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const GridColumn& column = columns[c];
+        const int x = left[c];
+        const int w = left[c + 1] - x;
+        // A title with fewer captions above it reaches up to the first free row.
+        const int above = static_cast<int>(column.groups.size());
+        headCell(QRect(x, kTitle + kRow * above, w, kRow * (heads - above)), column.title);
         p.setFont(look::tahoma(8));
+        const int field = historico.isOpen() ? historico.columnIndex(column.field) : -1;
         for (int r = 0; r < rows; ++r) {
-            const QRect cell(x, kTitle + kRow * (r + 1), w, kRow);
+            const QRect cell(x, top + kRow * r, w, kRow);
             const QString text = historico.rowText(r, field);
-            if (c.field == col::SituacaoMunicipio && riskOfCaption(text)) {
+            if (column.field == col::SituacaoMunicipio && riskOfCaption(text)) {
                 paintSituation(&p, cell, text);
             } else {
                 p.setPen(Qt::black);
@@ -617,9 +750,8 @@ QPixmap TFormHistorico::printedImage() {
             p.setPen(Qt::gray);
             p.drawRect(cell.adjusted(0, 0, -1, -1));
         }
-        x += w;
     }
-    p.drawPixmap(0, kTitle + kRow * (rows + 1) + 12, chart);
+    p.drawPixmap(0, top + kRow * rows + 12, chart);
     p.end();
     return image;
 }
