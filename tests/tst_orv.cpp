@@ -6,6 +6,7 @@
 
 #include "core/numbers/KorvaError.h"
 #include "core/survey/IndexWorkbook.h"
+#include "fixture/BlockSurvey.h"
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
 
@@ -65,6 +66,27 @@ QByteArray package(const QStringList& values) {
     for (const QString& v : values)
         out += v.toLatin1() + "\r\n";
     return out;
+}
+
+// A precision file of these lines under its header: UTF-8 with a byte-order mark, CR LF.
+QByteArray precisionFile(const QList<const char*>& lines) {
+    QByteArray out = "\xEF\xBB\xBF"
+                     "Nivel;Estrato;Quarteiroes;QuarteiroesNoEstrato;ImoveisInspecionados;IIPaeg;IIPaegInf;"
+                     "IIPaegSup;IBaeg;IBaegInf;IBaegSup;IIPalb;IIPalbInf;IIPalbSup;IBalb;IBalbInf;IBalbSup;"
+                     "EfeitoDesenho;CV;Classe;Incerta\r\n";
+    for (const char* line : lines)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+
+// Every name in the current folder, hidden ones (a partial file) included.
+QStringList namesHere() {
+    return QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QString orvBox(const test::ReplayRun& r, int n) {
@@ -140,11 +162,95 @@ private slots:
                                    "3549904"};
         QCOMPARE(orvBoxes(r), expected);
         QCOMPARE(readFile(QStringLiteral("pacote.korva")), package(expected));
+        // Beside it, its precision file: typed by stratum, the indices without any interval (and no
+        // plan rows here: no blocks in any stratum).
+        QCOMPARE(readFile(QStringLiteral("pacote.precisao.csv")),
+                 precisionFile({"Estrato;1;0;0;270;3,3;;;4,1;;;0,7;;;1,1;;;;;Médio;",
+                                "Estrato;2;0;0;431;1,2;;;0,9;;;0,2;;;0,2;;;;;Médio;",
+                                "Estrato;3;0;0;401;0,0;;;0,0;;;0,0;;;0,0;;;;;Baixo;",
+                                "Estrato;4;0;0;0;0,0;;;0,0;;;0,0;;;0,0;;;;;Baixo;",
+                                "Municipio;;0;;1102;1,3;;;1,4;;;0,3;;;0,4;;;;;Médio;"}));
         const QJsonArray orv = r.table(QStringLiteral("ORV"));
         QCOMPARE(orv.size(), 1);
         QCOMPARE(orv[0].toObject().value(QStringLiteral("IIP")).toDouble(), 1.3);
         QCOMPARE(orv[0].toObject().value(QStringLiteral("E<0,9_%")).toDouble(), 50.0);
         QCOMPARE(orv[0].toObject().value(QStringLiteral("CodMun")).toString(), QStringLiteral("3549904"));
+    }
+
+    // A survey typed block by block: the package as ever, and beside it the precision of each
+    // stratum and of the municipality (the worked survey's figures).
+    void precisionOfASurveyByBlock() {
+        test::TempDatabase db;
+        test::registerSaoJose();
+        test::seedBlockSurvey();
+        const auto r =
+            test::replayInWorkWindow(kToResults + "click @SpBtnCalculoConsolidado\n" + kBuild +
+                                     gerar(QStringLiteral("São José dos Campos-SP.korva")) + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(orvBox(r, 3), QStringLiteral("7"));
+        QCOMPARE(readFile(QStringLiteral("São José dos Campos-SP.korva")), package(orvBoxes(r)));
+        const QList<QByteArray> lines =
+            readFile(QStringLiteral("São José dos Campos-SP.precisao.csv")).split('\n');
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[1].startsWith("Estrato;1;4;40;45;8,9;1,9;33,4;13,3;"), lines[1].constData());
+        QVERIFY2(lines[1].endsWith(";Alto;Sim\r"), lines[1].constData());
+        QVERIFY2(lines[2].startsWith("Estrato;2;3;30;60;6,7;"), lines[2].constData());
+        QCOMPARE(lines[3], QByteArray("Estrato;3;1;25;9;0,0;;;0,0;;;0,0;;;0,0;;;;;Baixo;\r"));
+        QCOMPARE(lines[4], QByteArray("Municipio;;8;;114;7,0;2,4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;"
+                                      "1,39;40,2;Alto;Sim\r"));
+    }
+
+    // The package and its precision file are written together or not at all: a precision file that
+    // cannot be made stops both, an older package staying as it was and nothing half-written left.
+    // One that cannot take its place after the package has (an older one that may not be replaced)
+    // is an error that says the package was written and the older precision file is not its own.
+    void packageAndPrecisionTogether() {
+        test::TempDatabase db;
+        test::registerSaoJose();
+        addStrata({{1, 300}});
+        const QString packagePath = QDir::current().filePath(QStringLiteral("pacote.korva"));
+        const QString precisionPath = QDir::current().filePath(QStringLiteral("pacote.precisao.csv"));
+        writeFile(packagePath, "older package\r\n");
+        QVERIFY(QDir::current().mkdir(QStringLiteral("pacote.precisao.csv")));
+        const QStringList before = namesHere();
+        const QString calculated = kToResults +
+                                   typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
+                                   "click @SpBtnCalculoConsolidado\n" + kBuild;
+        const QString failingGerar =
+            QStringLiteral("answer file %1\nanswer ok\nclick TFormORV.SpeedButton1\n").arg(packagePath);
+        auto r = test::replayInWorkWindow(calculated + failingGerar);
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(r.dialogLines().value(1),
+                 QStringLiteral(
+                     "error|Erro|Não foi possível gravar o arquivo \"%1\": já existe uma pasta com esse "
+                     "nome. O pacote \"%2\" também não foi gravado: o pacote e o seu arquivo de "
+                     "precisão são gravados juntos.")
+                     .arg(precisionPath, packagePath));
+        QCOMPARE(namesHere(), before);
+        QCOMPARE(readFile(QStringLiteral("pacote.korva")), QByteArray("older package\r\n"));
+
+        // An older precision file that may not be replaced (immutable: only the superuser can say so).
+        QVERIFY(QDir::current().rmdir(QStringLiteral("pacote.precisao.csv")));
+        writeFile(precisionPath, "older precision\r\n");
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), precisionPath}) != 0)
+            QSKIP("no immutable files here (chattr needs the superuser and a file system that has them)");
+        r = test::replayInWorkWindow(calculated + failingGerar);
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), precisionPath});
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QString error = r.dialogLines().value(1);
+        QVERIFY2(
+            error.startsWith(
+                QStringLiteral("error|Erro|O pacote \"%1\" foi gravado, mas o arquivo de precisão "
+                               "\"%2\" não: ")
+                    .arg(packagePath, precisionPath)) &&
+                error.endsWith(QStringLiteral(" O arquivo de precisão anterior continua lá e não é deste "
+                                              "pacote: apague-o antes de enviar o pacote. Gere o pacote de "
+                                              "novo para gravar os dois.")),
+            qPrintable(error));
+        QCOMPARE(readFile(QStringLiteral("pacote.korva")).left(8), QByteArray("1\r\n26\r\nS"));
+        QCOMPARE(readFile(QStringLiteral("pacote.precisao.csv")), QByteArray("older precision\r\n"));
+        QCOMPARE(namesHere(),
+                 (QStringList{"Korva2012Municipios.mdb", "pacote.korva", "pacote.precisao.csv"}));
     }
 
     // The classes of the house index, bounds inclusive, and their two-decimal shares.

@@ -5,9 +5,11 @@
 #include "core/numbers/NumberText.h"
 #include "core/package/DataPackage.h"
 #include "core/package/PackageFormat.h"
+#include "core/package/PrecisionFile.h"
 #include "core/store/Columns.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
+#include "core/survey/BlockResults.h"
 #include "core/survey/Calculation.h"
 #include "core/survey/Consolidation.h"
 #include "ui/common/CalculationOffer.h"
@@ -21,7 +23,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korva {
 
@@ -118,6 +124,68 @@ QString cadastroText(const store::Cursor& cadastro, const char* column) {
 }
 
 const QString kCaption = QStringLiteral("Geração de dados para Vael-ORV");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// The bytes into a partial file; a failure is thrown as `failure` makes it of the reason.
+void fill(const PartialFile& partial, const QByteArray& bytes,
+          const std::function<QString(const QString&)>& failure) {
+    QFile file(partial.path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw KorvaError(failure(file.errorString()));
+}
+
+// The package and its precision file appear together, each whole, or neither: both are written in
+// full beside their places before either takes its place, so that whatever keeps one of them from
+// being written (a full disk, a folder of that name) leaves both older files as they were. Should the
+// precision file still fail to take its place once the package has, an older precision file there
+// is removed, so that no precision of another survey is ever read with this package, and the error
+// says what was written.
+void writePackageFiles(const QString& packagePath, const QByteArray& packageBytes,
+                       const QString& precisionPath, const QByteArray& precisionBytes) {
+    const auto packageFailure = [&packagePath](const QString& reason) {
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(shown(packagePath), reason);
+    };
+    bool packagePlaced = false;
+    const auto precisionFailure = [&](const QString& reason) {
+        if (packagePlaced)
+            return reason;
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2. O pacote \"%3\" também não foi "
+                              "gravado: o pacote e o seu arquivo de precisão são gravados juntos.")
+            .arg(shown(precisionPath), reason, shown(packagePath));
+    };
+    for (const QString& target : {packagePath, precisionPath}) {
+        const QFileInfo info(target);
+        removeAbandonedPartials(info.absolutePath(), info.fileName());
+    }
+    PartialFile package(packagePath, packageFailure);
+    fill(package, packageBytes, packageFailure);
+    PartialFile precision(precisionPath, precisionFailure);
+    fill(precision, precisionBytes, precisionFailure);
+    package.putInPlace();
+    packagePlaced = true;
+    try {
+        precision.putInPlace();
+    } catch (const KorvaError& e) {
+        QString text =
+            QStringLiteral("O pacote \"%1\" foi gravado, mas o arquivo de precisão \"%2\" não: %3.")
+                .arg(shown(packagePath), shown(precisionPath), e.message());
+        const QByteArray name = QFile::encodeName(QFileInfo(precisionPath).absoluteFilePath());
+        struct stat old {};
+        if (::lstat(name.constData(), &old) == 0 && !S_ISDIR(old.st_mode)) {
+            if (::unlink(name.constData()) == 0)
+                text +=
+                    QStringLiteral(" O arquivo de precisão anterior foi apagado, para que não seja lido com "
+                                   "este pacote.");
+            else
+                text += QStringLiteral(" O arquivo de precisão anterior continua lá e não é deste pacote: "
+                                       "apague-o antes de enviar o pacote.");
+        }
+        throw KorvaError(text + QStringLiteral(" Gere o pacote de novo para gravar os dois."));
+    }
+}
 
 } // namespace
 
@@ -275,6 +343,8 @@ void TFormORV::SpeedButton1Click() {
     if (const QString problem = output::packageProblem(texts); !problem.isEmpty())
         throw KorvaError(problem);
     const QByteArray bytes = output::packageBytes(texts);
+    // How sure each index is, from the survey's stored results by block: written beside the package.
+    const QByteArray precision = package::precisionBytes(results::storedPrecision(*dm().ADOConnection1));
 
     const store::Cursor& cadastro = *dm().ADOTableCadastro;
     const QString proposal =
@@ -284,13 +354,9 @@ void TFormORV::SpeedButton1Click() {
     if (path.isEmpty())
         return;
 
-    // Written beside the target and put in its place only when complete: a failed write leaves an
-    // older package as it was, and nothing half-written behind.
-    const auto failure = [&path](const QString& reason) {
-        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-            .arg(QDir::toNativeSeparators(path), reason);
-    };
-    writeWhole(path, bytes, failure);
+    // Written beside the target and put in its place only when complete, with its precision file:
+    // a failed write leaves an older package as it was, and nothing half-written behind.
+    writePackageFiles(path, bytes, package::precisionFileName(path), precision);
 }
 
 void TFormORV::SpeedButton2Click() {

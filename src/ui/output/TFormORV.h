@@ -13,7 +13,8 @@ class DBEdit;
 class SpeedButton;
 
 // The data package for the commissioning body: the single ORV row in editable bound boxes, written
-// to the ".korva" file ("Gerar"), printed ("Imprimir") or left ("Fechar").
+// to the ".korva" file with its precision file beside it ("Gerar"), printed ("Imprimir") or left
+// ("Fechar").
 class TFormORV : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
