@@ -374,6 +374,116 @@ private slots:
         QCOMPARE(cycle.problems.size(), size_t(1));
     }
 
+    // ---- Precision files beside the packages
+
+    // NAME.precisao.csv beside a package that counts gives its municipal bounds and whether its class
+    // is uncertain; without one the cells are empty. One that does not parse, or that carries other
+    // municipal indices than its package, is a problem and the package counts without it; the
+    // precision file of a superseded package is not read.
+    void precisionFilesBesideThePackages() {
+        const auto companion = [](const QByteArray& municipal) {
+            return "\xEF\xBB\xBF" + package::precisionHeader().join(QLatin1Char(';')).toUtf8() + "\r\n" +
+                   "Estrato;1;8;40;270;" + municipal + "\r\nMunicipio;;8;;270;" + municipal + "\r\n";
+        };
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("ciclo"));
+        // IIP 3,3 (1,9 – 5,4): medium or high.
+        test::writePackage(in + "/campinas.korva", campinas(), kMonday);
+        test::writeBytes(in + "/campinas.precisao.csv",
+                         companion("3,3;1,9;5,4;4,1;2,2;7,5;0,0;0,0;1,4;0,0;0,0;1,4;1,20;25,0;Médio;Sim"));
+        test::SurveyFigures older = campinas();
+        older.iip = QStringLiteral("1");
+        test::writePackage(in + "/campinas-velho.korva", older, kMonday.addDays(-30));
+        test::writeBytes(in + "/campinas-velho.precisao.csv", "not read");
+        // Typed by stratum: the indices without bounds.
+        test::writePackage(in + "/niteroi.KORVA",
+                           test::survey(QStringLiteral("Niterói"), QStringLiteral("RJ"),
+                                        QStringLiteral("3303302"), QStringLiteral("4,5"), QStringLiteral("6"),
+                                        {0, 0, 2}),
+                           kMonday);
+        test::writeBytes(in + "/niteroi.precisao.csv", companion("4,5;;;6,0;;;0,0;;;0,0;;;;;Alto;"));
+        test::writePackage(in + "/sjc.korva",
+                           test::survey(QStringLiteral("São José dos Campos"), QStringLiteral("SP"),
+                                        QStringLiteral("3549904"), QStringLiteral("4"), QStringLiteral("5,2"),
+                                        {0, 1, 1}),
+                           kMonday);
+        test::writeBytes(in + "/sjc.precisao.csv", "a;b\r\n");
+        // The IIP typed over in the package window before "Gerar": 0,8 in the package, 0,9 beside it.
+        test::writePackage(in + "/rio.korva",
+                           test::survey(QStringLiteral("Rio de Janeiro"), QStringLiteral("RJ"),
+                                        QStringLiteral("3304557"), QStringLiteral("0,8"), QStringLiteral("1"),
+                                        {1, 0, 0}),
+                           kMonday);
+        test::writeBytes(in + "/rio.precisao.csv",
+                         companion("0,9;0,3;2,1;1,0;0,4;2,5;0,0;0,0;1,4;0,0;0,0;1,4;1,20;25,0;Baixo;Sim"));
+        test::writePackage(in + "/brasileia.korva",
+                           test::survey(QStringLiteral("Brasiléia"), QStringLiteral("AC"),
+                                        QStringLiteral("1200104"), QStringLiteral("0,3"),
+                                        QStringLiteral("0,3"), {2, 0, 0}),
+                           kMonday);
+
+        const Cycle cycle = readFolders({in});
+        QStringList rows;
+        for (const Row& r : cycle.rows) {
+            QStringList cells{r.name()};
+            for (int c = 4; c <= 11; ++c)
+                cells << cellText(r, c, QLatin1Char(','));
+            rows << cells.join(QLatin1Char(' '));
+        }
+        QCOMPARE(rows, (QStringList{
+                           "Niterói 4,5 6,0 Alto Risco     ", "São José dos Campos 4,0 5,2 Alto Risco     ",
+                           "Campinas 3,3 4,1 Médio Risco 1,9 5,4 2,2 7,5 Sim",
+                           "Rio de Janeiro 0,8 1,0 Baixo Risco     ", "Brasiléia 0,3 0,3 Baixo Risco     "}));
+        QStringList problems;
+        for (const Problem& p : cycle.problems)
+            problems << QDir(in).relativeFilePath(p.path) + " | " + kindText(p.kind) + " | " + p.text();
+        QCOMPARE(
+            problems,
+            (QStringList{"campinas-velho.korva | Substituído | substituído por " + in + "/campinas.korva",
+                         "rio.precisao.csv | Recusado | o IIP do município é 0,9 no arquivo de precisão e "
+                         "0,8 no pacote; o arquivo não é deste pacote; o pacote conta sem os intervalos",
+                         "sjc.precisao.csv | Recusado | linha 1 do arquivo de precisão: o cabeçalho não é o "
+                         "esperado; o pacote conta sem os intervalos"}));
+
+        // Counted: one uncertain class of the one municipality with an interval.
+        const std::vector<Summary> s = summarize(cycle.rows);
+        QCOMPARE(s[0].municipalities, qsizetype(5));
+        QCOMPARE(s[0].withInterval, qsizetype(1));
+        QCOMPARE(s[0].uncertain, qsizetype(1));
+        QVERIFY2(summaryText(s).startsWith(QStringLiteral(
+                     "Todos: 5 municípios; Baixo Risco 2 (40,00%); Médio Risco 1 (20,00%); Alto Risco 2 "
+                     "(40,00%); classe incerta 1 (de 1 com intervalo);")),
+                 qPrintable(summaryText(s)));
+
+        // The CSV and the workbook carry them, empty cells where there are none.
+        const QList<QByteArray> csv = csvBytes(cycle.rows).split('\n');
+        QVERIFY2(csv[3].startsWith("3509502;Campinas;SP;Janeiro de 2024;3,3;4,1;M\xC3\xA9"
+                                   "dio Risco;1,9;5,4;2,2;7,5;Sim;1;1;1;"),
+                 csv[3].constData());
+        QVERIFY2(
+            csv[4].startsWith("3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,8;1,0;Baixo Risco;;;;;;1;0;0;"),
+            csv[4].constData());
+        const QString xlsx = dir.filePath(QStringLiteral("panorama.xlsx"));
+        writeWorkbook(xlsx, cycle);
+        const QMap<QString, QString> cells = test::sheetCells(xlsx, 1);
+        QCOMPARE((QStringList{cells.value("H1"), cells.value("L1"), cells.value("H4"), cells.value("I4"),
+                              cells.value("J4"), cells.value("K4"), cells.value("L4")}),
+                 (QStringList{"IIPInf", "Incerta", "1.9", "5.4", "2.2", "7.5", "Sim"}));
+        QVERIFY(!cells.contains(QStringLiteral("H5")) && !cells.contains(QStringLiteral("L5")));
+        const QMap<QString, QString> states = test::sheetCells(xlsx, 2);
+        QCOMPARE(
+            (QStringList{states.value("I1"), states.value("J1"), states.value("I2"), states.value("J2")}),
+            (QStringList{"Classe incerta", "Com intervalo", "1", "1"}));
+
+        // The command lists the two precision files and still counts their packages.
+        const CommandRun run = panoramaCommand({in});
+        QCOMPARE(run.exit, 1);
+        QCOMPARE(run.errors.size(), 3);
+        QVERIFY2(run.errors[2].startsWith(in + "/sjc.precisao.csv: linha 1 do arquivo de precisão"),
+                 qPrintable(run.errors[2]));
+        QVERIFY2(run.out.startsWith(QStringLiteral("Todos: 5 municípios;")), qPrintable(run.out));
+    }
+
     // ---- Summary
 
     void summaryPerStateAndForAll() {
@@ -410,13 +520,15 @@ private slots:
         QCOMPARE(
             summaryText(s).split(QLatin1Char('\n'))[1],
             QStringLiteral("AC: 1 município; Baixo Risco 1 (100,00%); Médio Risco 0 (0,00%); Alto Risco 0 "
-                           "(0,00%); maior IIP 0,9 em M1200013 - AC (1200013); criadouros positivos 0: "
+                           "(0,00%); classe incerta 0 (de 0 com intervalo); maior IIP 0,9 em M1200013 - AC "
+                           "(1200013); criadouros positivos 0: "
                            "A1 0 (0,0%), A2 0 (0,0%), B 0 (0,0%), C 0 (0,0%), D1 0 (0,0%), D2 0 (0,0%), E 0 "
                            "(0,0%)"));
         const std::vector<Summary> none = summarize(std::vector<Row>());
         QCOMPARE(none.size(), size_t(1));
         QCOMPARE(none[0].classShare(1, QLatin1Char(',')), QStringLiteral("0,00"));
-        QVERIFY(!summaryValue(none[0], 8).isValid());
+        QCOMPARE(summaryCellText(none[0], 8, QLatin1Char(',')), QStringLiteral("0")); // uncertain classes
+        QVERIFY(!summaryValue(none[0], 10).isValid());                                // no highest IIP
     }
 
     // ---- CSV
@@ -440,11 +552,12 @@ private slots:
             csv,
             QByteArray(
                 "\xEF\xBB\xBF"
-                "Codigo;Municipio;UF;Periodo;IIP;IB;Classe;EstratosBaixo;EstratosMedio;EstratosAlto;"
-                "A1;A2;B;C;D1;D2;E;Arquivo\r\n"
+                "Codigo;Municipio;UF;Periodo;IIP;IB;Classe;IIPInf;IIPSup;IBInf;IBSup;Incerta;EstratosBaixo;"
+                "EstratosMedio;EstratosAlto;A1;A2;B;C;D1;D2;E;Arquivo\r\n"
                 "3509502;\"Campinas; \"\"Centro\"\"\";SP;\"Jan\r2024\";3,3;4,1;M\xC3\xA9"
-                "dio Risco;1;1;1;3;0;6;1;0;0;2;/dados/ciclo 1/Campinas-SP.korva\r\n"
-                "3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,0;0,0;Baixo Risco;1;0;0;;;;;;;;rio.korva\r\n"));
+                "dio Risco;;;;;;1;1;1;3;0;6;1;0;0;2;/dados/ciclo 1/Campinas-SP.korva\r\n"
+                "3304557;Rio de Janeiro;RJ;Janeiro de 2024;0,0;0,0;Baixo "
+                "Risco;;;;;;1;0;0;;;;;;;;rio.korva\r\n"));
     }
 
     // ---- Workbook
@@ -583,7 +696,7 @@ private slots:
 
         const Cycle cycle = readFolders({root});
         QCOMPARE(encodeFileName(cycle.rows.at(0).path), latin1);
-        QCOMPARE(test::sheetCells(xlsx, 1).value(QStringLiteral("R2")), shownLatin1);
+        QCOMPARE(test::sheetCells(xlsx, 1).value(QStringLiteral("W2")), shownLatin1);
         const QMap<QString, QString> problems = test::sheetCells(xlsx, 3);
         QCOMPARE(problems.value(QStringLiteral("A3")), root + "/campinas.korva");
         QCOMPARE(problems.value(QStringLiteral("C3")), "substituído por " + shownLatin1);

@@ -3,6 +3,7 @@
 // through the save dialog; end to end from the main window through the scripted driver, and the
 // packages of surveys entered through the driver read back field for field.
 
+#include "core/package/PrecisionFile.h"
 #include "fixture/Fixture.h"
 #include "fixture/Packages.h"
 #include "fixture/Replay.h"
@@ -54,6 +55,11 @@ void writeCycle(const QString& folder) {
     };
     for (const test::SurveyFigures& s : surveys)
         test::writePackage(folder + QStringLiteral("/%1/%2-%1.korva").arg(s.state, s.name), s, kMonday);
+    // Campinas's precision file beside its package: IIP 3,3 (1,9 – 5,4), an uncertain class.
+    test::writeBytes(folder + "/SP/Campinas-SP.precisao.csv",
+                     "\xEF\xBB\xBF" + package::precisionHeader().join(QLatin1Char(';')).toUtf8() +
+                         "\r\nMunicipio;;8;;270;3,3;1,9;5,4;4,1;2,2;7,5;0,0;0,0;1,4;0,0;0,0;1,4;1,20;25,0;"
+                         "Médio;Sim\r\n");
     test::writePackage(folder + "/RJ/Maricá-RJ.korva", survey("Maricá", "RJ", "3302700"), kMonday);
     test::writeBytes(folder + "/RJ/corrompido.korva", "1\r\n26\r\nCampinas\r\n");
     test::writeBytes(folder + "/RJ/nome\nquebrado.korva", "");
@@ -106,6 +112,9 @@ private slots:
         QCOMPARE(column(grid, 1), (QStringList{"São José dos Campos", "Campinas", "Acrelândia", "Niterói",
                                                "Brasiléia", "Rio de Janeiro"}));
         QCOMPARE(column(grid, 4), (QStringList{"5,0", "3,3", "1,2", "0,8", "0,3", "0,0"}));
+        // The bounds and the uncertain class where a precision file lies beside the package.
+        QCOMPARE(column(grid, 7), (QStringList{"", "1,9", "", "", "", ""}));
+        QCOMPARE(column(grid, 11), (QStringList{"", "Sim", "", "", "", ""}));
         QCOMPARE(w.LabelContador->text(), QStringLiteral("6 de 6 municípios"));
         QCOMPARE(w.ComboBoxUF->count(), 4); // Todas, AC, RJ, SP
         // The class cell in its colour, red, yellow, green, its text readable on it.
@@ -139,11 +148,11 @@ private slots:
         w.ComboBoxUF->setCurrentText(QStringLiteral("SP"));
         QCOMPARE(w.LabelContador->text(), QStringLiteral("2 de 6 municípios"));
         QCOMPARE(w.GridResumo->rowCount(), 2);
-        QCOMPARE(rowOf(w.GridResumo, 1).mid(0, 11),
-                 (QStringList{"SP", "2", "0", "0,00", "1", "50,00", "1", "50,00", "5,0",
+        QCOMPARE(rowOf(w.GridResumo, 1).mid(0, 13),
+                 (QStringList{"SP", "2", "0", "0,00", "1", "50,00", "1", "50,00", "1", "1", "5,0",
                               "São José dos Campos - SP", "3549904"}));
         // Positive containers of SP: A1 3, A2 1, B 10, C 1, E 2 of 17.
-        QCOMPARE(rowOf(w.GridResumo, 1).mid(11),
+        QCOMPARE(rowOf(w.GridResumo, 1).mid(13),
                  (QStringList{"3", "17,6", "1", "5,9", "10", "58,8", "1", "5,9", "0", "0,0", "0", "0,0", "2",
                               "11,8", "17"}));
         auto* series = static_cast<QStackedBarSeries*>(w.ChartClasses->chart()->series().at(0));
@@ -172,9 +181,12 @@ private slots:
         w.GridMunicipios->sortByColumn(6, Qt::DescendingOrder);
         QCOMPARE(column(grid, 6).first(), QStringLiteral("Alto Risco"));
         QCOMPARE(column(grid, 6).last(), QStringLiteral("Baixo Risco"));
-        w.GridMunicipios->sortByColumn(10, Qt::DescendingOrder); // A1, an empty count last
-        QCOMPARE(column(grid, 10).first(), QStringLiteral("3"));
-        QCOMPARE(column(grid, 10).last(), QString());
+        w.GridMunicipios->sortByColumn(15, Qt::DescendingOrder); // A1, an empty count last
+        QCOMPARE(column(grid, 15).first(), QStringLiteral("3"));
+        QCOMPARE(column(grid, 15).last(), QString());
+        w.GridMunicipios->sortByColumn(11, Qt::DescendingOrder); // uncertain, the empty ones last
+        QCOMPARE(column(grid, 11).first(), QStringLiteral("Sim"));
+        QCOMPARE(column(grid, 11).last(), QString());
     }
 
     void workbookThroughTheSaveDialog() {

@@ -208,8 +208,12 @@ private slots:
         QCOMPARE(lines[5], QString());
         const package::PrecisionReading read = package::readPrecision(bytes);
         QVERIFY2(read.precision, qPrintable(read.reason));
-        QCOMPARE(read.precision->lower, std::optional<double>(2.4));
-        QCOMPARE(read.precision->upper, std::optional<double>(18.7));
+        QCOMPARE(read.precision->iip, 7.0);
+        QCOMPARE(read.precision->iipLower, std::optional<double>(2.4));
+        QCOMPARE(read.precision->iipUpper, std::optional<double>(18.7));
+        QCOMPARE(read.precision->ib, 10.5);
+        QCOMPARE(read.precision->ibLower, std::optional<double>(3.3));
+        QCOMPARE(read.precision->ibUpper, std::optional<double>(33.9));
         QCOMPARE(read.precision->uncertain, std::optional<bool>(true));
 
         // A stratum typed as totals: its row and the municipality's say nothing of precision.
@@ -218,8 +222,12 @@ private slots:
                                       .split(QStringLiteral("\r\n"));
         QCOMPARE(typed[2], QStringLiteral("Estrato;2;0;30;60;6,7;;;10,0;;;0,0;;;0,0;;;;;Alto;"));
         QCOMPARE(typed[4], QStringLiteral("Municipio;;0;;114;7,0;;;10,5;;;0,0;;;0,0;;;;;Alto;"));
-        QCOMPARE(package::readPrecision(typed.join(QStringLiteral("\r\n")).toUtf8()).precision->lower,
-                 std::nullopt);
+        const package::PrecisionReading typedRead =
+            package::readPrecision(typed.join(QStringLiteral("\r\n")).toUtf8());
+        QVERIFY2(typedRead.precision, qPrintable(typedRead.reason));
+        QCOMPARE(typedRead.precision->iipLower, std::nullopt);
+        QCOMPARE(typedRead.precision->ibUpper, std::nullopt);
+        QCOMPARE(typedRead.precision->uncertain, std::nullopt);
     }
 
     void companionThatDoesNotParse_data() {
@@ -236,6 +244,27 @@ private slots:
             << header + "Municipio;;8;;114;7,0;2.4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;Alto;"
                         "Sim\r\n"
             << "linha 2 do arquivo de precisão: os limites ou \"Incerta\" do município não se leem";
+        const QString bad =
+            "linha 2 do arquivo de precisão: os limites ou \"Incerta\" do município não se leem";
+        QTest::newRow("no municipal IIP")
+            << header +
+                   "Municipio;;8;;114;;2,4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;Alto;Sim\r\n"
+            << "linha 2 do arquivo de precisão: o IIP ou o IB do município não se leem";
+        QTest::newRow("a lower bound alone")
+            << header +
+                   "Municipio;;8;;114;7,0;2,4;;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;Alto;Sim\r\n"
+            << bad;
+        QTest::newRow("Breteau bounds that leave out the index")
+            << header + "Municipio;;8;;114;7,0;2,4;18,7;10,5;11,0;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;"
+                        "Alto;Sim\r\n"
+            << bad;
+        QTest::newRow("uncertain without an interval")
+            << header + "Municipio;;0;;114;7,0;;;10,5;;;0,0;;;0,0;;;;;Alto;Sim\r\n"
+            << bad;
+        QTest::newRow("uncertain neither Sim nor Não")
+            << header +
+                   "Municipio;;8;;114;7,0;2,4;18,7;10,5;3,3;33,9;0,0;0,0;3,2;0,0;0,0;3,2;1,39;40,2;Alto;S\r\n"
+            << bad;
         QTest::newRow("lines ended by LF alone")
             << QByteArray("Nivel\n")
             << "o arquivo de precisão não é um CSV (UTF-8, \";\", linhas terminadas em CR LF)";

@@ -14,9 +14,6 @@ using results::LevelPrecision;
 
 const QChar kComma(QLatin1Char(','));
 
-// The file's largest size: far beyond a survey's strata, small enough to read whole.
-constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
-
 QString percent(std::optional<double> ratio) {
     return ratio ? num::fixed(100.0L * *ratio, 1, kComma) : QString();
 }
@@ -82,12 +79,16 @@ QString precisionFileName(const QString& packagePath) {
     return base + QStringLiteral(".precisao.csv");
 }
 
+QString precisionTooLargeReason(qint64 size) {
+    return QStringLiteral("o arquivo de precisão tem %1 bytes; no máximo %2")
+        .arg(size)
+        .arg(kMaxPrecisionBytes);
+}
+
 PrecisionReading readPrecision(QByteArrayView bytes) {
     PrecisionReading out;
-    if (bytes.size() > kMaxBytes) {
-        out.reason = QStringLiteral("o arquivo de precisão tem %1 bytes; no máximo %2")
-                         .arg(bytes.size())
-                         .arg(kMaxBytes);
+    if (bytes.size() > kMaxPrecisionBytes) {
+        out.reason = precisionTooLargeReason(bytes.size());
         return out;
     }
     const std::optional<QList<QStringList>> lines = csv::parse(bytes);
@@ -114,11 +115,29 @@ PrecisionReading readPrecision(QByteArrayView bytes) {
         return out;
     }
     const QStringList& m = lines->last();
-    const qsizetype at = precisionHeader().indexOf(QStringLiteral("IIPaegInf"));
+    const QString municipalLine = QStringLiteral("linha %1 do arquivo de precisão: ").arg(lines->size());
+    const QStringList& header = precisionHeader();
     bool ok = true;
+    const std::optional<double> iip = readPercent(m[header.indexOf(QStringLiteral("IIPaeg"))], ok);
+    const std::optional<double> ib = readPercent(m[header.indexOf(QStringLiteral("IBaeg"))], ok);
+    if (!ok || !iip || !ib) {
+        out.reason = municipalLine + QStringLiteral("o IIP ou o IB do município não se leem");
+        return out;
+    }
     MunicipalPrecision p;
-    p.lower = readPercent(m[at], ok);
-    p.upper = readPercent(m[at + 1], ok);
+    p.iip = *iip;
+    p.ib = *ib;
+    const auto bounds = [&](const QString& index, double value, std::optional<double>& lower,
+                            std::optional<double>& upper) {
+        const qsizetype at = header.indexOf(index + QStringLiteral("Inf"));
+        lower = readPercent(m[at], ok);
+        upper = readPercent(m[at + 1], ok);
+        // Both or neither, around the index.
+        if (lower.has_value() != upper.has_value() || (lower && (*lower > value || value > *upper)))
+            ok = false;
+    };
+    bounds(QStringLiteral("IIPaeg"), p.iip, p.iipLower, p.iipUpper);
+    bounds(QStringLiteral("IBaeg"), p.ib, p.ibLower, p.ibUpper);
     const QString uncertain = m.last();
     if (uncertain == QLatin1String("Sim"))
         p.uncertain = true;
@@ -126,11 +145,10 @@ PrecisionReading readPrecision(QByteArrayView bytes) {
         p.uncertain = false;
     else if (!uncertain.isEmpty())
         ok = false;
-    if (!ok || p.lower.has_value() != p.upper.has_value() || (p.lower && *p.lower > *p.upper)) {
-        out.reason =
-            QStringLiteral("linha %1 do arquivo de precisão: os limites ou \"Incerta\" do município não "
-                           "se leem")
-                .arg(lines->size());
+    if (p.uncertain && !p.iipLower)
+        ok = false; // a class told uncertain without the interval that makes it so
+    if (!ok) {
+        out.reason = municipalLine + QStringLiteral("os limites ou \"Incerta\" do município não se leem");
         return out;
     }
     out.precision = p;

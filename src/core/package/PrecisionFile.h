@@ -26,11 +26,16 @@ QByteArray precisionBytes(const results::SurveyPrecision& precision);
 // "…/Campinas-SP.korva" -> "…/Campinas-SP.precisao.csv" (a name without ".korva" gets the suffix).
 QString precisionFileName(const QString& packagePath);
 
-// What the state overview takes of a companion: the municipality's house index of Ae. aegypti with
-// its bounds, and whether its class is uncertain (none where the companion leaves them empty).
+// What the state overview takes of a companion: the municipality's house and Breteau indices of
+// Ae. aegypti as the file carries them (percent, one decimal), their 95 % bounds, and whether the
+// class is uncertain (none where the companion leaves them empty).
 struct MunicipalPrecision {
-    std::optional<double> lower;
-    std::optional<double> upper;
+    double iip = 0;
+    double ib = 0;
+    std::optional<double> iipLower;
+    std::optional<double> iipUpper;
+    std::optional<double> ibLower;
+    std::optional<double> ibUpper;
     std::optional<bool> uncertain;
 };
 struct PrecisionReading {
@@ -38,5 +43,10 @@ struct PrecisionReading {
     QString reason; // why it does not parse, in Portuguese, naming the line
 };
 PrecisionReading readPrecision(QByteArrayView bytes);
+
+// The largest companion read: far beyond a survey's strata, small enough to read whole. A larger
+// file is refused with precisionTooLargeReason (also before it is read).
+inline constexpr qsizetype kMaxPrecisionBytes = 4 * 1024 * 1024;
+QString precisionTooLargeReason(qint64 size);
 
 } // namespace korva::package

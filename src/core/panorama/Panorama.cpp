@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -86,21 +87,29 @@ bool isPackageName(const fs::path& path) {
     return true;
 }
 
-// The bytes of a small file, read into a buffer used again for every file. A file larger than a
-// package is refused without being read.
+// The bytes of a small file, read into a buffer used again for every file. A file larger than the
+// limit (a package's, or a precision file's) is refused without being read.
 struct SmallFile {
-    QByteArray buffer = QByteArray(package::kMaxBytes + 1, Qt::Uninitialized);
+    SmallFile(qsizetype limit, QString (*tooLarge)(qint64))
+        : buffer(limit + 1, Qt::Uninitialized), limit(limit), tooLargeReason(tooLarge) {}
+    QByteArray buffer;
+    qsizetype limit;
+    QString (*tooLargeReason)(qint64);
     qsizetype size = 0;
     qint64 modified = 0;
     QString reason;
+    bool absent = false; // there is no file of that name
 
     bool read(const fs::path& path) {
         reason.clear();
         size = 0;
+        absent = false;
 #ifdef Q_OS_UNIX
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            absent = errno == ENOENT;
             return fail(std::error_code(errno, std::generic_category()));
+        }
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int e = errno;
@@ -113,7 +122,7 @@ struct SmallFile {
             return false;
         }
         modified = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        if (st.st_size > package::kMaxBytes) {
+        if (st.st_size > limit) {
             ::close(fd);
             reason = tooLargeReason(st.st_size);
             return false;
@@ -136,12 +145,17 @@ struct SmallFile {
         ::close(fd);
 #else
         QFile f(toText(path));
+        if (!f.exists()) {
+            absent = true;
+            reason = QStringLiteral("não existe");
+            return false;
+        }
         if (!f.open(QIODevice::ReadOnly)) {
             reason = QStringLiteral("não foi possível abrir: %1").arg(f.errorString());
             return false;
         }
         modified = QFileInfo(f).lastModified().toMSecsSinceEpoch() * 1000000;
-        if (f.size() > package::kMaxBytes) {
+        if (f.size() > limit) {
             reason = tooLargeReason(f.size());
             return false;
         }
@@ -151,7 +165,7 @@ struct SmallFile {
             return false;
         }
 #endif
-        if (size > package::kMaxBytes) {
+        if (size > limit) {
             reason = tooLargeReason(size);
             return false;
         }
@@ -293,7 +307,7 @@ private:
             refused(shown, reading.reason);
             return;
         }
-        Row row{std::move(*reading.package), std::move(shown), file_.modified};
+        Row row{std::move(*reading.package), std::move(shown), file_.modified, std::nullopt};
         const auto found = byCode_.constFind(row.package.code);
         if (found == byCode_.cend()) {
             byCode_.insert(row.package.code, cycle_.rows.size());
@@ -309,6 +323,37 @@ private:
         }
     }
 
+    // The precision file beside a package that counts, when there is one. Its municipal indices must
+    // be the package's: bounds around other figures (a package typed over by hand, a precision file
+    // of another survey) would tell of another survey.
+    void readPrecision(Row& row) {
+        const QString path = package::precisionFileName(row.path);
+        if (!precision_.read(toPath(path))) {
+            if (!precision_.absent)
+                refusedPrecision(path, precision_.reason);
+            return;
+        }
+        package::PrecisionReading reading = package::readPrecision(precision_.bytes());
+        if (!reading.precision) {
+            refusedPrecision(path, reading.reason);
+            return;
+        }
+        const package::MunicipalPrecision& p = *reading.precision;
+        const QChar comma(QLatin1Char(','));
+        for (const auto& [name, own, packaged] : {std::tuple{QStringLiteral("IIP"), p.iip, row.package.iip},
+                                                  std::tuple{QStringLiteral("IB"), p.ib, row.package.ib}})
+            if (num::fixed(own, 1, comma) != num::fixed(packaged, 1, comma)) {
+                refusedPrecision(path,
+                                 QStringLiteral("o %1 do município é %2 no arquivo de precisão e %3 no "
+                                                "pacote; o arquivo não é deste pacote")
+                                     .arg(name, num::fixed(own, 1, comma), num::fixed(packaged, 1, comma)));
+                return;
+            }
+        row.precision = p;
+    }
+    void refusedPrecision(const QString& path, const QString& reason) {
+        refused(path, reason + QStringLiteral("; o pacote conta sem os intervalos"));
+    }
     static bool laterThan(const Row& candidate, const Row& current, const fs::path& candidatePath) {
         if (candidate.modified != current.modified)
             return candidate.modified > current.modified;
@@ -322,6 +367,8 @@ private:
             // The winner's path is shared, not copied: a national load supersedes tens of thousands.
             cycle_.problems.push_back({Problem::Kind::Superseded, std::move(path), QString(), winner.path});
         }
+        for (Row& row : cycle_.rows)
+            readPrecision(row);
         std::stable_sort(cycle_.problems.begin(), cycle_.problems.end(),
                          [](const Problem& a, const Problem& b) { return a.path < b.path; });
         sortRows(cycle_.rows);
@@ -329,7 +376,8 @@ private:
 
     Cycle& cycle_;
     std::vector<fs::path> roots_;
-    SmallFile file_;
+    SmallFile file_{package::kMaxBytes, &tooLargeReason};
+    SmallFile precision_{package::kMaxPrecisionBytes, &package::precisionTooLargeReason};
     QHash<int, qsizetype> byCode_;
     std::vector<std::pair<int, QString>> superseded_;
 };
@@ -502,6 +550,10 @@ std::vector<Summary> summarize(const std::vector<const Row*>& rows) {
     auto add = [](Summary& s, const Row& row) {
         ++s.municipalities;
         ++s.classes[static_cast<size_t>(row.package.risk())];
+        if (row.precision && row.precision->uncertain) {
+            ++s.withInterval;
+            s.uncertain += *row.precision->uncertain ? 1 : 0;
+        }
         if (!s.highest || row.package.iip > s.highest->package.iip ||
             (row.package.iip == s.highest->package.iip && row.package.code < s.highest->package.code))
             s.highest = &row;
@@ -542,6 +594,8 @@ QString summaryText(const std::vector<Summary>& summaries) {
                          .arg(results::riskCaption(results::kRisks[static_cast<size_t>(k)]))
                          .arg(s.classes[static_cast<size_t>(k)])
                          .arg(s.classShare(k, comma));
+        parts
+            << QStringLiteral("classe incerta %1 (de %2 com intervalo)").arg(s.uncertain).arg(s.withInterval);
         if (s.highest)
             parts << QStringLiteral("maior IIP %1 em %2 - %3 (%4)")
                          .arg(num::fixed(s.highest->package.iip, 1, comma), s.highest->name(),
@@ -573,6 +627,8 @@ const std::vector<SummaryColumn>& summaryColumns() {
             c.push_back({risk, T::Whole});
             c.push_back({QStringLiteral("% ") + risk, T::TwoDecimals});
         }
+        c.push_back({QStringLiteral("Classe incerta"), T::Whole});
+        c.push_back({QStringLiteral("Com intervalo"), T::Whole});
         c.push_back({QStringLiteral("Maior IIP"), T::OneDecimal});
         c.push_back({QStringLiteral("Município do maior IIP"), T::Text});
         c.push_back({QStringLiteral("Código"), T::Whole});
@@ -587,32 +643,43 @@ const std::vector<SummaryColumn>& summaryColumns() {
 }
 
 QVariant summaryValue(const Summary& s, int column) {
+    // The columns as summaryColumns() lists them: scope, municipalities, the three classes (count and
+    // share), the uncertain classes, the highest IIP (index, municipality, code), the container types
+    // (count and share), the positive containers.
+    constexpr int kClasses = 2;
+    constexpr int kUncertain = kClasses + 6;
+    constexpr int kHighest = kUncertain + 2;
+    constexpr int kContainers = kHighest + 3;
     if (column == 0)
         return s.scope;
     if (column == 1)
         return QVariant::fromValue<qint64>(s.municipalities);
-    if (column < 8) {
-        const int k = (column - 2) / 2;
-        if (column % 2 == 0)
+    if (column < kUncertain) {
+        const int k = (column - kClasses) / 2;
+        if ((column - kClasses) % 2 == 0)
             return QVariant::fromValue<qint64>(s.classes[static_cast<size_t>(k)]);
         return s.classShare(k);
     }
-    if (column < 11) {
+    if (column == kUncertain)
+        return QVariant::fromValue<qint64>(s.uncertain);
+    if (column == kUncertain + 1)
+        return QVariant::fromValue<qint64>(s.withInterval);
+    if (column < kContainers) {
         if (!s.highest)
             return {};
-        if (column == 8)
+        if (column == kHighest)
             return s.highest->package.iip;
-        if (column == 9)
+        if (column == kHighest + 1)
             return s.highest->name() + QStringLiteral(" - ") + s.highest->package.state;
         return QVariant::fromValue<qint64>(s.highest->package.code);
     }
-    const int k = (column - 11) / 2;
+    const int k = (column - kContainers) / 2;
     if (k < kContainerTypes) {
-        if (column % 2 == 1)
+        if ((column - kContainers) % 2 == 0)
             return QVariant::fromValue<qint64>(s.containers[static_cast<size_t>(k)]);
         return s.containerShare(k);
     }
-    if (column == 11 + 2 * kContainerTypes)
+    if (column == kContainers + 2 * kContainerTypes)
         return QVariant::fromValue<qint64>(s.containerTotal());
     return {};
 }
@@ -646,6 +713,17 @@ const std::vector<Column>& columns() {
             {QStringLiteral("IIP"), QStringLiteral("IIP"), T::OneDecimal},
             {QStringLiteral("IB"), QStringLiteral("IB"), T::OneDecimal},
             {QStringLiteral("Classe"), QStringLiteral("Classe"), T::Class},
+            // From the precision file beside the package, empty without one.
+            {QStringLiteral("IIPInf"), QStringLiteral("IIP inf."), T::MissingOneDecimal,
+             QStringLiteral("Limite inferior do intervalo de 95 % do IIP (arquivo de precisão)")},
+            {QStringLiteral("IIPSup"), QStringLiteral("IIP sup."), T::MissingOneDecimal,
+             QStringLiteral("Limite superior do intervalo de 95 % do IIP (arquivo de precisão)")},
+            {QStringLiteral("IBInf"), QStringLiteral("IB inf."), T::MissingOneDecimal,
+             QStringLiteral("Limite inferior do intervalo de 95 % do IB (arquivo de precisão)")},
+            {QStringLiteral("IBSup"), QStringLiteral("IB sup."), T::MissingOneDecimal,
+             QStringLiteral("Limite superior do intervalo de 95 % do IB (arquivo de precisão)")},
+            {QStringLiteral("Incerta"), QStringLiteral("Incerta"), T::Text,
+             QStringLiteral("Sim quando o intervalo do IIP passa de uma classe de risco a outra")},
             {QStringLiteral("EstratosBaixo"), QStringLiteral("Estratos baixo"), T::Whole},
             {QStringLiteral("EstratosMedio"), QStringLiteral("Estratos médio"), T::Whole},
             {QStringLiteral("EstratosAlto"), QStringLiteral("Estratos alto"), T::Whole},
@@ -660,6 +738,10 @@ const std::vector<Column>& columns() {
 
 QVariant cellValue(const Row& row, int column) {
     const Package& p = row.package;
+    const auto precise = [&row](std::optional<double> package::MunicipalPrecision::*bound) {
+        const std::optional<double> value = row.precision ? (*row.precision).*bound : std::nullopt;
+        return value ? QVariant(*value) : QVariant();
+    };
     switch (column) {
     case 0:
         return QVariant::fromValue<qint64>(p.code);
@@ -676,18 +758,30 @@ QVariant cellValue(const Row& row, int column) {
     case 6:
         return results::riskCaption(p.risk());
     case 7:
+        return precise(&package::MunicipalPrecision::iipLower);
     case 8:
+        return precise(&package::MunicipalPrecision::iipUpper);
     case 9:
-        return QVariant::fromValue<qint64>(p.strata[static_cast<size_t>(column - 7)]);
+        return precise(&package::MunicipalPrecision::ibLower);
+    case 10:
+        return precise(&package::MunicipalPrecision::ibUpper);
+    case 11:
+        if (!row.precision || !row.precision->uncertain)
+            return {};
+        return *row.precision->uncertain ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case 12:
+    case 13:
+    case 14:
+        return QVariant::fromValue<qint64>(p.strata[static_cast<size_t>(column - 12)]);
     default:
         break;
     }
-    const int type = column - 10;
+    const int type = column - 15;
     if (type >= 0 && type < kContainerTypes) {
         const auto& count = p.containers[static_cast<size_t>(type)];
         return count ? QVariant::fromValue<qint64>(*count) : QVariant();
     }
-    if (column == 10 + kContainerTypes)
+    if (column == 15 + kContainerTypes)
         return shownPath(row.path);
     return {};
 }
@@ -696,7 +790,8 @@ QString cellText(const Row& row, int column, QChar separator) {
     const QVariant v = cellValue(row, column);
     if (!v.isValid())
         return {};
-    if (columns()[static_cast<size_t>(column)].type == Column::Type::OneDecimal)
+    const Column::Type type = columns()[static_cast<size_t>(column)].type;
+    if (type == Column::Type::OneDecimal || type == Column::Type::MissingOneDecimal)
         return num::fixed(v.toDouble(), 1, separator);
     return v.toString();
 }

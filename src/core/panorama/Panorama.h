@@ -5,6 +5,7 @@
 // engine serves the command korva-panorama and the window "Panorama estadual".
 
 #include "core/package/Package.h"
+#include "core/package/PrecisionFile.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -36,6 +37,10 @@ struct Row {
     Package package;
     QString path;        // the file's path as found under the folder given (see decodeFileName)
     qint64 modified = 0; // the file's modification time, nanoseconds since 1970
+    // What its precision file beside it (NAME.precisao.csv) says of the municipal IIP and IB: their
+    // 95 % intervals and whether the class is uncertain. None without one, or with one that does not
+    // parse or does not carry the package's indices (listed as a problem).
+    std::optional<package::MunicipalPrecision> precision;
 
     // The name the package carries, or the reference list's when the package left it empty.
     QString name() const;
@@ -44,7 +49,7 @@ struct Row {
 // A file that needs a look.
 struct Problem {
     enum class Kind {
-        Refused,    // not a package as the program writes it
+        Refused,    // not a package as the program writes it, or a precision file that cannot be taken
         Superseded, // another file of the same municipality was modified later
         Skipped,    // a folder that could not be read, a link out of the folders read
     };
@@ -69,7 +74,9 @@ struct Cycle {
 // not followed: one that points inside the folders names a file read anyway, one that points out
 // of them is listed as a problem. A folder that cannot be read is listed and skipped. When two
 // files carry the same code the one modified last counts (on equal times the later path in byte
-// order) and the other is listed as superseded.
+// order) and the other is listed as superseded. The precision file beside each package that counts
+// is read when there is one; one that cannot be read, does not parse or carries other municipal
+// indices than the package is listed as refused, and its package counts without it.
 Cycle readFolders(const QStringList& folders);
 
 // Orders rows as the table shows them: IIP highest first, then by code.
@@ -81,6 +88,8 @@ struct Summary {
     QString scope; // allScope() or a state
     qsizetype municipalities = 0;
     std::array<qsizetype, 3> classes{};               // municipalities in the low, medium and high classes
+    qsizetype withInterval = 0;                       // municipalities whose IIP has a 95 % interval
+    qsizetype uncertain = 0;                          // ... whose class that interval makes uncertain
     const Row* highest = nullptr;                     // the highest IIP (on a tie the lowest code)
     std::array<qint64, kContainerTypes> containers{}; // positive containers per type
     qint64 containerTotal() const;
@@ -116,10 +125,11 @@ QString summaryCellText(const Summary& summary, int column, QChar separator);
 // ---- The table's columns, shared by the CSV file, the workbook and the window
 
 struct Column {
-    enum class Type { Whole, Text, OneDecimal, Class, MissingWhole };
+    enum class Type { Whole, Text, OneDecimal, Class, MissingWhole, MissingOneDecimal };
     QString name;    // the CSV header
     QString caption; // the screen's column head
     Type type;
+    QString tip = {}; // what the head means, where its caption is short
 };
 const std::vector<Column>& columns();
 // A cell's value: a number (qint64 or double) or a text; an invalid QVariant when missing. The file

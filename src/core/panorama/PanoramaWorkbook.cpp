@@ -45,13 +45,15 @@ void fillMunicipalities(Workbook& book, const Cycle& cycle) {
         for (size_t c = 0; c < cols.size(); ++c) {
             const int column = static_cast<int>(c);
             const QVariant v = cellValue(row, column);
+            if (!v.isValid())
+                continue; // a missing value: an empty cell
             switch (cols[c].type) {
             case Column::Type::Whole:
             case Column::Type::MissingWhole:
-                if (v.isValid())
-                    sheet.whole(r, column, v.toLongLong());
+                sheet.whole(r, column, v.toLongLong());
                 break;
             case Column::Type::OneDecimal:
+            case Column::Type::MissingOneDecimal:
                 sheet.number(r, column, v.toDouble(), oneDecimal);
                 break;
             case Column::Type::Class:
@@ -69,7 +71,8 @@ void fillMunicipalities(Workbook& book, const Cycle& cycle) {
     sheet.width(1, 1, 28);
     sheet.width(3, 3, 18);
     sheet.width(6, 6, 13);
-    sheet.width(7, 9, 14);
+    sheet.width(7, 11, 9);
+    sheet.width(12, 14, 14);
     sheet.width(last, last, 60);
     sheet.filter(r - 1, last);
 }
@@ -106,8 +109,8 @@ void fillStates(Workbook& book, const Cycle& cycle) {
         }
         ++r;
     }
-    sheet.width(1, 7, 12);
-    sheet.width(9, 9, 28);
+    sheet.width(1, 9, 12);
+    sheet.width(11, 11, 28);
 }
 
 void fillProblems(Workbook& book, const Cycle& cycle) {

@@ -72,12 +72,15 @@ public:
         case kSortRole: {
             if (type == Column::Type::Class)
                 return static_cast<int>(r.package.risk());
+            // A missing value sorts below every value of its column.
             const QVariant v = cellValue(r, column);
-            return v.isValid() ? v : QVariant::fromValue<qint64>(-1);
+            if (v.isValid())
+                return v;
+            return type == Column::Type::Text ? QVariant(QString()) : QVariant::fromValue<qint64>(-1);
         }
         case Qt::TextAlignmentRole:
             if (type == Column::Type::Whole || type == Column::Type::MissingWhole ||
-                type == Column::Type::OneDecimal)
+                type == Column::Type::OneDecimal || type == Column::Type::MissingOneDecimal)
                 return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::BackgroundRole:
@@ -96,9 +99,12 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-            section < static_cast<int>(columns().size()))
-            return columns()[static_cast<size_t>(section)].caption;
+        if (orientation == Qt::Horizontal && section >= 0 && section < static_cast<int>(columns().size())) {
+            if (role == Qt::DisplayRole)
+                return columns()[static_cast<size_t>(section)].caption;
+            if (role == Qt::ToolTipRole && !columns()[static_cast<size_t>(section)].tip.isEmpty())
+                return columns()[static_cast<size_t>(section)].tip;
+        }
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
@@ -303,11 +309,15 @@ void TFormPanorama::build() {
     GridMunicipios->setSortingEnabled(true);
     GridMunicipios->sortByColumn(4, Qt::DescendingOrder); // IIP, highest first, as read
     GridMunicipios->horizontalHeader()->setHighlightSections(false);
-    const std::pair<int, int> widths[] = {{0, 62}, {1, 170}, {2, 30}, {3, 110}, {4, 44}, {5, 44}, {6, 84}};
+    // Counts of strata wide enough for their heads; the bounds, the uncertainty and the containers
+    // narrow; the file's path wide.
+    const std::pair<int, int> widths[] = {{0, 62},  {1, 170}, {2, 30},  {3, 110}, {4, 44},
+                                          {5, 44},  {6, 84},  {7, 52},  {8, 56},  {9, 48},
+                                          {10, 52}, {11, 54}, {12, 86}, {13, 86}, {14, 86}};
     for (const auto& [column, width] : widths)
         GridMunicipios->setColumnWidth(column, width);
-    for (int c = 7; c < static_cast<int>(columns().size()) - 1; ++c)
-        GridMunicipios->setColumnWidth(c, c < 10 ? 86 : 40);
+    for (int c = 15; c < static_cast<int>(columns().size()) - 1; ++c)
+        GridMunicipios->setColumnWidth(c, 40);
     GridMunicipios->setColumnWidth(static_cast<int>(columns().size()) - 1, 320);
 
     ChartClasses = chart_ = new ClassChart(upper);
@@ -326,7 +336,7 @@ void TFormPanorama::build() {
         heads << c.caption;
     GridResumo->setHorizontalHeaderLabels(heads);
     for (int c = 0; c < static_cast<int>(summary.size()); ++c)
-        GridResumo->setColumnWidth(c, c == 0 ? 48 : c == 9 ? 170 : 78);
+        GridResumo->setColumnWidth(c, c == 0 ? 48 : c == 11 ? 170 : 78);
 
     auto* problems = new QWidget(split);
     auto* problemsLayout = new QVBoxLayout(problems);
