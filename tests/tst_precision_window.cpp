@@ -162,6 +162,9 @@ private slots:
             << ""
             << ""
             << "Alto Risco";
+        QTest::newRow("no strata: no lines, no interval") << QList<Stratum>{} << QStringList{} << ""
+                                                          << ""
+                                                          << "Nenhum estrato";
         QTest::newRow("an interval within the high class: certain")
             << QList<Stratum>{{1,
                                1000,
