@@ -2,9 +2,9 @@
 
 // The report engine and the report project of the work window. The project holds the report
 // definitions, the data views (over the data module's cursors, or given their rows by the window
-// that computes them) and the named text parameters; the
-// engine asks where a report goes ("Opções de saída") and sends its pages to the printer, to the
-// preview "Visualização" or to a PDF file, showing "Status do relatório" during long runs.
+// that computes them) and the named text parameters; the engine asks where a report goes ("Opções
+// de saída") and sends its pages to the printer, to the preview "Visualização" or to a PDF file,
+// showing "Status do relatório" during long runs.
 
 #include "core/reports/ReportLayout.h"
 
