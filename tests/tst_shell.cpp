@@ -710,10 +710,16 @@ click TFormHistorico.SpBtnArquivar
         const QFileInfo target(QDir(db.folder()).filePath(file));
         const QString run =
             script.contains(QStringLiteral("%1")) ? script.arg(target.absoluteFilePath()) : script;
-        // Everything in the target's folder but the target, the database and its lock.
-        const auto leftovers = [&target] {
+        // A package is written with its precision file beside it: both or neither.
+        const bool isPackage = target.suffix() == QLatin1String("korva");
+        const QFileInfo precision(target.absoluteDir().filePath(target.completeBaseName() + ".precisao.csv"));
+        // Everything in the target's folder but the target (and a package's precision file), the
+        // database and its lock.
+        const auto leftovers = [&] {
             QStringList out = target.absoluteDir().entryList(QDir::Files | QDir::Hidden);
             out.removeAll(target.fileName());
+            if (isPackage)
+                out.removeAll(precision.fileName());
             out.removeAll(QStringLiteral("Korva2012Municipios.mdb"));
             out.removeAll(QStringLiteral(".Korva2012Municipios.mdb.em-uso"));
             return out;
@@ -721,10 +727,12 @@ click TFormHistorico.SpBtnArquivar
         const auto kill = test::killAt(call, nth, target.fileName() + QLatin1Char('.'));
         QCOMPARE(test::replay(run, {}, kill).exitCode, -1);
         QVERIFY(!target.exists());
+        QVERIFY(!precision.exists());
         QVERIFY(!leftovers().isEmpty());
         const auto again = test::replay(run);
         QVERIFY2(again.clean(), qPrintable(again.transcript()));
         QVERIFY(QFileInfo::exists(target.absoluteFilePath()));
+        QCOMPARE(QFileInfo::exists(precision.absoluteFilePath()), isPackage);
         QCOMPARE(leftovers(), QStringList());
 
         QCOMPARE(test::replay(run, {}, kill).exitCode, -1);
