@@ -167,6 +167,17 @@ QImage capImage(const QColor& colour) {
     return image;
 }
 
+// A value written beside its point, on a light backing: the trend lines and the error bars that pass
+// behind it never cross its digits.
+class ValueText : public QGraphicsSimpleTextItem {
+public:
+    using QGraphicsSimpleTextItem::QGraphicsSimpleTextItem;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override {
+        painter->fillRect(boundingRect(), QColor(255, 255, 255, 200));
+        QGraphicsSimpleTextItem::paint(painter, option, widget);
+    }
+};
+
 // The step between two ticks of the value axis up to `top`: 1, 2 or 5 times a power of ten, the
 // smallest that makes at most six steps, so that every tick's number is written whole.
 double tickStep(double top) {
@@ -600,7 +611,7 @@ void TFormHistorico::reloadChart() {
         while (texts.size() > points.size())
             delete texts.takeLast();
         while (texts.size() < points.size()) {
-            auto* text = new QGraphicsSimpleTextItem(chart_->chart);
+            auto* text = new ValueText(chart_->chart);
             text->setFont(look::tahoma(8, true));
             text->setBrush(kTrends[t].colour.darker(140));
             text->setZValue(10);
