@@ -16,7 +16,8 @@
 //   close W                    close a window by its frame
 //   dump                       print every table's rows, every named control's text and the
 //                              background colour of every coloured panel
-//   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
+//   inspect W.C                print one control's text and state (enabled, visible, checked, focus),
+//                              its tooltip, and for a grid its rows and the current cell's tooltip
 //   windows                    print the visible windows and the modal one, if any
 //   screenshot W FILE.png      save the window's image as it is drawn now
 // Every dialog shown is printed as {"dialog": {"kind": ..., "caption": ..., "text": ...}}; an error box
@@ -705,7 +706,11 @@ private:
                 items << jsonString(box->itemText(i));
             o.add(QStringLiteral("items"), jsonArray(items));
         }
+        if (!c->toolTip().isEmpty())
+            o.addText(QStringLiteral("toolTip"), c->toolTip());
         if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model()) {
+            if (const QString tip = view->currentIndex().data(Qt::ToolTipRole).toString(); !tip.isEmpty())
+                o.addText(QStringLiteral("cellToolTip"), tip);
             QStringList rows;
             for (int r = 0; r < view->model()->rowCount(); ++r) {
                 QStringList cells;

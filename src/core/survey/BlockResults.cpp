@@ -1,8 +1,10 @@
 #include "core/survey/BlockResults.h"
 
+#include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/store/Columns.h"
 #include "core/store/Cursor.h"
+#include "core/store/Transaction.h"
 
 namespace korva::results {
 
@@ -18,14 +20,38 @@ public:
     }
 };
 
+// A block's place in the table: its stratum, item and block, as one key.
+struct BlockKey {
+    long long stratum;
+    long long item;
+    QString block;
+    bool operator==(const BlockKey&) const = default;
+};
+size_t qHash(const BlockKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.stratum, k.item, k.block);
+}
+
+// The stored rows of each block, as a cursor over the table shows them (0-based).
+QHash<BlockKey, int> rowsOfBlocks(const store::Cursor& blocks) {
+    const int stratum = blocks.columnIndex(col::Estrato);
+    const int item = blocks.columnIndex(col::Item);
+    const int block = blocks.columnIndex(col::Quarteirao);
+    QHash<BlockKey, int> out;
+    for (int row = blocks.rowCount() - 1; row >= 0; --row) // the first row of a key wins
+        out.insert({blocks.rowValue(row, stratum).toLongLong(), blocks.rowValue(row, item).toLongLong(),
+                    blocks.rowText(row, block)},
+                   row);
+    return out;
+}
+
+} // namespace
+
 QString blockName(const BlockResult& row) {
     return QStringLiteral("estrato %1, item %2, quarteirão %3")
         .arg(row.stratum)
         .arg(row.item)
         .arg(num::excerpt(row.block));
 }
-
-} // namespace
 
 QString blockProblem(const BlockResult& row) {
     for (int i = 0; i < kEnteredCounts; ++i)
@@ -76,6 +102,90 @@ QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& ro
     QHash<QString, QList<StratumCounts>> out;
     for (const BlockResult& r : rows)
         out[QString::number(r.stratum)].append(r.counts);
+    return out;
+}
+
+QHash<QString, StratumCounts> blockSumsOfStrata(const QList<BlockResult>& rows) {
+    QHash<QString, StratumCounts> out;
+    const QHash<QString, QList<StratumCounts>> blocks = blocksOfStrata(rows);
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        out.insert(it.key(), sumOfBlocks(it.value()));
+    return out;
+}
+
+QSet<QString> strataWithBlockResults(store::Connection& connection) {
+    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    const int stratum = blocks.columnIndex(col::Estrato);
+    QSet<QString> out;
+    for (int row = 0; row < blocks.rowCount(); ++row)
+        out.insert(QString::number(blocks.rowValue(row, stratum).toLongLong()));
+    return out;
+}
+
+void storeBlockResults(store::Connection& connection, const QList<BlockResult>& rows) {
+    for (const BlockResult& r : rows)
+        if (const QString problem = blockProblem(r); !problem.isEmpty())
+            throw KorvaError(problem);
+    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    QHash<BlockKey, int> stored = rowsOfBlocks(blocks);
+    store::Transaction transaction(connection, {&blocks});
+    for (const BlockResult& r : rows) {
+        const BlockKey key{r.stratum, r.item, r.block};
+        if (const auto found = stored.constFind(key); found != stored.cend()) {
+            blocks.setRecNo(*found + 1);
+            blocks.edit();
+        } else {
+            blocks.append();
+            blocks.setInteger(col::Estrato, r.stratum);
+            blocks.setInteger(col::Item, r.item);
+            blocks.setText(col::Quarteirao, r.block);
+        }
+        for (int i = 0; i < kEnteredCounts; ++i)
+            blocks.setInteger(QString::fromUtf8(enteredCountColumns()[i]), enteredCount(r.counts, i));
+        blocks.setText(col::Origem, r.origin);
+        blocks.post();
+        stored.insert(key, blocks.recNo() - 1);
+    }
+    transaction.commit();
+}
+
+bool removeBlockResult(store::Connection& connection, long long stratum, long long item,
+                       const QString& block) {
+    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    const int row = rowsOfBlocks(blocks).value({stratum, item, block}, -1);
+    if (row < 0)
+        return false;
+    blocks.setRecNo(row + 1);
+    blocks.remove();
+    return true;
+}
+
+QList<BlockLine> blockLines(const QList<ListedNeighbourhood>& neighbourhoods,
+                            const QList<BlockResult>& storedOfStratum) {
+    QHash<BlockKey, BlockResult> stored;
+    for (const BlockResult& r : storedOfStratum)
+        stored.insert({0, r.item, r.block}, r);
+    QList<BlockLine> out;
+    QSet<BlockKey> shown;
+    const auto add = [&](long long item, const QString& name, const QString& block, bool listed) {
+        const BlockKey key{0, item, block};
+        if (shown.contains(key))
+            return;
+        shown.insert(key);
+        BlockLine line{item, name, block, listed, std::nullopt};
+        if (const auto found = stored.constFind(key); found != stored.cend())
+            line.stored = *found;
+        out.append(line);
+    };
+    for (const ListedNeighbourhood& n : neighbourhoods) {
+        for (const QString& block : n.blocks)
+            add(n.item, n.name, block, true);
+        for (const BlockResult& r : storedOfStratum)
+            if (r.item == n.item)
+                add(r.item, n.name, r.block, false);
+    }
+    for (const BlockResult& r : storedOfStratum)
+        add(r.item, QString(), r.block, false);
     return out;
 }
 

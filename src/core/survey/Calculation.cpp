@@ -5,8 +5,10 @@
 #include "core/store/Cursor.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
+#include "core/survey/BlockResults.h"
 
 #include <QHash>
+#include <cstdint>
 
 namespace korva::results {
 
@@ -34,6 +36,40 @@ void requireCounts(const StratumCounts& counts, const QString& stratum) {
     for (int i = 0; i < kEnteredCounts; ++i)
         if (enteredCount(counts, i) < 0)
             refuse(enteredCountColumns()[i], enteredCount(counts, i));
+}
+
+bool sameEnteredCounts(const StratumCounts& a, const StratumCounts& b) {
+    for (int i = 0; i < kEnteredCounts; ++i)
+        if (enteredCount(a, i) != enteredCount(b, i))
+            return false;
+    return true;
+}
+
+// A stratum with block rows gets their sums as its counts (rows already holding them are left alone).
+void writeBlockSums(Cursor& consolidado, const QHash<QString, StratumCounts>& sums) {
+    const int estrato = consolidado.columnIndex(col::Estrato);
+    for (int row = 0; row < consolidado.rowCount(); ++row) {
+        const QString key = stratumKey(consolidado, row, estrato);
+        const auto found = sums.constFind(key);
+        if (found == sums.cend())
+            continue;
+        consolidado.setRecNo(row + 1);
+        if (sameEnteredCounts(readEnteredCounts(consolidado), *found))
+            continue;
+        consolidado.edit();
+        for (int i = 0; i < kEnteredCounts; ++i) {
+            const long long sum = enteredCount(*found, i);
+            if (sum > INT32_MAX)
+                throw KorvaError(
+                    QStringLiteral("Os quarteirões do estrato %1 somam %2 em '%3', mais do que o "
+                                   "consolidado comporta (2147483647); nada foi gravado.")
+                        .arg(key)
+                        .arg(sum)
+                        .arg(QLatin1String(enteredCountColumns()[i])));
+            consolidado.setInteger(QLatin1String(enteredCountColumns()[i]), sum);
+        }
+        consolidado.post();
+    }
 }
 
 // The Indices row of one stratum receives its indices.
@@ -101,6 +137,10 @@ void calculate(store::TDataModule1& d) {
     for (Cursor* single : {totals, shares})
         if (single->isOpen())
             single->refresh();
+
+    // A stratum with block rows counts what its blocks add up to.
+    writeBlockSums(*consolidado, blockSumsOfStrata(readBlockResults(*d.ADOConnection1)));
+    consolidado->first();
 
     // The counts entered for each stratum, as stored, and every figure they give.
     const int n = consolidado->rowCount();
@@ -202,6 +242,8 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
         consolidado.next();
     }
 
+    out.blockSums = blockSumsOfStrata(readBlockResults(connection));
+
     TableReader totals(connection, table::TotaisDoConsolidado);
     if (!totals.isEmpty()) {
         StoredTotals t;
@@ -243,6 +285,11 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
 bool calculationIsCurrent(const StoredCalculation& stored) {
     if (!stored.totals)
         return false;
+    // A stratum with block rows: "Cálculo" would write their sums as its counts.
+    for (const StoredStratum& s : stored.consolidado)
+        if (const auto sums = stored.blockSums.constFind(s.key);
+            sums != stored.blockSums.cend() && !sameEnteredCounts(s.counts, *sums))
+            return false;
     // What "Cálculo" would store now, compared with what is stored.
     QList<EnteredStratum> entered;
     for (const StoredStratum& s : stored.consolidado)

@@ -23,6 +23,7 @@ class DefQuartPage;
 class NecessidadesPage;
 class EntradaDadosPage;
 class IndicesPage;
+class PorQuarteiraoPage;
 namespace report {
 class ReportEngine;
 class ReportProject;
@@ -37,7 +38,8 @@ public:
     DBText* DBTextPeriodo = nullptr;
 
     // The tabs: "Cálculo de parâmetros" (its sub-tabs "Plano amostral" and "Definição de
-    // quarteirões"), "Planejamento de necessidades", "Consolidado" ("Entrada de dados", "Índices").
+    // quarteirões"), "Planejamento de necessidades", "Consolidado" ("Entrada de dados", "Por
+    // quarteirão", "Índices").
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetPlanAmostral = nullptr;
     QTabWidget* PageControl2 = nullptr;
@@ -47,6 +49,7 @@ public:
     QWidget* TabSheetConsolidado = nullptr;
     QTabWidget* PageControl3 = nullptr;
     QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheetPorQuarteirao = nullptr;
     QWidget* TabSheet2 = nullptr;
 
     // The report engine and the report project used by every printed report of the system.
@@ -59,6 +62,7 @@ public:
     NecessidadesPage* necessidades = nullptr;
     EntradaDadosPage* entradaDados = nullptr;
     IndicesPage* indices = nullptr;
+    PorQuarteiraoPage* porQuarteirao = nullptr;
 
     // The survey as the header shows it: the reports' parameters, the names of the files made.
     // Every output is made for the municipality the header names: while it names none (the

@@ -12,6 +12,7 @@
 #include "ui/output/TFormORV.h"
 #include "ui/results/EntradaDadosPage.h"
 #include "ui/results/IndicesPage.h"
+#include "ui/results/PorQuarteiraoPage.h"
 #include "ui/sampling/DefQuartPage.h"
 #include "ui/sampling/PlanoAmostralPage.h"
 #include "ui/shell/TFormAjuda.h"
@@ -122,12 +123,15 @@ void TFormDadosGerais::build() {
     PageControl3->setObjectName(QStringLiteral("PageControl3"));
     PageControl3->setGeometry(8, 8, 829, 428);
     TabSheet1 = sheet(PageControl3, QStringLiteral("TabSheet1"), QStringLiteral("Entrada de dados"));
+    TabSheetPorQuarteirao =
+        sheet(PageControl3, QStringLiteral("TabSheetPorQuarteirao"), QStringLiteral("Por quarteirão"));
     TabSheet2 = sheet(PageControl3, QStringLiteral("TabSheet2"), QStringLiteral("Índices"));
 
     RvSystem1 = new report::ReportEngine(this);
     RvProject1 = new report::ReportProject(*RvSystem1, this);
 
-    for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1, TabSheet2})
+    for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1,
+                       TabSheetPorQuarteirao, TabSheet2})
         s->installEventFilter(this);
 
     necessidades = new NecessidadesPage(*this);
@@ -135,6 +139,7 @@ void TFormDadosGerais::build() {
     defQuart = new DefQuartPage(*this);
     entradaDados = new EntradaDadosPage(*this);
     indices = new IndicesPage(*this);
+    porQuarteirao = new PorQuarteiraoPage(*this);
 
     connect(SpBtnEditarCadastro, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpBtnEditarCadastroClick(); }); });
