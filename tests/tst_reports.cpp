@@ -324,6 +324,22 @@ private slots:
         row("Report6", 1, "73", 58.9, 128.1);
         row("Report6", 1, "16,1", 91.8, 173.9);
         row("Report6", 1, "1", 175.3, 275.9);
+        // Precision of the indices, landscape: region 4.9, 2.5; header 62.9; lines 5.8 apart, the
+        // strata (typed as totals here) then the municipality.
+        row("Report7", 1, "Korva", 138.6, 9.5);
+        row("Report7", 1, "Campinas", 8.9, 26.5);
+        row("Report7", 1, "Precisão", 120.9, 39.1);
+        row("Report7", 1, "Quarteirões", 24.9, 50.5);
+        row("Report7", 1, "Estrato", 7.4, 58.5);
+        row("Report7", 1, "Ef.", 241.9, 58.5);
+        row("Report7", 1, "400", 24.9, 66.4);   // the plan's blocks in stratum 1
+        row("Report7", 1, "431", 60.9, 66.4);   // programmed
+        row("Report7", 1, "Baixo", 89.9, 66.4); // the class of an IIP of 0,7
+        row("Report7", 1, "0,7", 124.9, 66.4);
+        row("Report7", 1, "23,3", 153.9, 66.4);
+        row("Report7", 1, "sem", 241.9, 66.4);
+        row("Report7", 1, "Município", 7.4, 83.8);
+        row("Report7", 1, "1", 264.2, 190.0);
     }
     void textsAtTheirPlaces() {
         if (!hasPdfTools())
@@ -342,7 +358,8 @@ private slots:
             QSKIP("no pdftotext to read the PDF's text boxes with");
         const QList<std::pair<QString, int>> pages{
             {QStringLiteral("Report1"), 2}, {QStringLiteral("Report2"), 1}, {QStringLiteral("Report3"), 1},
-            {QStringLiteral("Report4"), 1}, {QStringLiteral("Report5"), 1}, {QStringLiteral("Report6"), 1}};
+            {QStringLiteral("Report4"), 1}, {QStringLiteral("Report5"), 1}, {QStringLiteral("Report6"), 1},
+            {QStringLiteral("Report7"), 1}};
         for (const auto& [report, n] : pages)
             QCOMPARE(pageCount(printed(report)), n);
         // The needs plan has no footer: the body name once, in the header, and no page number.

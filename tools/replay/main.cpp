@@ -14,8 +14,8 @@
 //   answer yes|no|ok|cancel|text TEXT|file PATH|preview   queue the answer to the next dialog
 //                              (`file PATH` answers a save dialog and a folder dialog alike)
 //   close W                    close a window by its frame
-//   dump                       print every table's rows, every named control's text and the
-//                              background colour of every coloured panel
+//   dump                       print every table's rows, every named control's text, the
+//                              background colour of every coloured panel and every grid's cells
 //   inspect W.C                print one control's text and state (enabled, visible, checked, focus),
 //                              its tooltip, and for a grid its rows and the current cell's tooltip
 //   windows                    print the visible windows and the modal one, if any
@@ -26,8 +26,10 @@
 // Documents composed for the word processor are saved under FOLDER/documentos and reported as
 // {"document": PATH} instead of being opened. The spreadsheet export saves its workbook in the same
 // folder; a file the program would open with the desktop's viewer is reported as {"opened": PATH}.
-// `dump` also gives each window's frame on the screen, "frame": [left, top, width, height], and the
-// screen's available area, "screen": [...]. It also prints every chart: {"charts": {"TFormGraficos.DBChart1":
+// `dump` also gives every grid's column headings and the cells it shows, {"grids":
+// {"TFormDadosGerais.StringGridPrecisao": {"headings": [...], "rows": [["1", "40", ...], ...]}}},
+// each window's frame on the screen, "frame": [left, top, width, height], and the screen's
+// available area, "screen": [...]. It also prints every chart: {"charts": {"TFormGraficos.DBChart1":
 // {"title": ..., "axes": [bottom title, left title], "legend": {"visible": ..., "title": ...}, "categories":
 // [...], "series": [{"name": "Series1", "title": ..., "colour": "#rrggbb" (or the gradient's colours joined
 // by "/"), "outline": bool, "labels": bool, "points": [["1", 3.3], ...]}]}}}; a line series gives its name,
@@ -155,6 +157,31 @@ std::optional<int> position(const QString& text) {
 QString rectJson(const QRect& r) {
     return jsonArray({QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
                       QString::number(r.height())});
+}
+
+// The cells a grid shows, row by row, as a JSON array of arrays of texts.
+QString gridRowsJson(const QAbstractItemView* view) {
+    const QAbstractItemModel* model = view->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < model->columnCount(); ++col)
+            cells << jsonString(model->index(r, col).data().toString());
+        rows << jsonArray(cells);
+    }
+    return jsonArray(rows);
+}
+
+// A grid's column headings and the cells it shows.
+QString gridJson(const QAbstractItemView* view) {
+    const QAbstractItemModel* model = view->model();
+    QStringList headings;
+    for (int col = 0; col < model->columnCount(); ++col)
+        headings << jsonString(model->headerData(col, Qt::Horizontal).toString());
+    return JsonObject()
+        .add(QStringLiteral("headings"), jsonArray(headings))
+        .add(QStringLiteral("rows"), gridRowsJson(view))
+        .str();
 }
 
 // The background of a panel that paints its own (a label filled with a colour), as #rrggbb.
@@ -655,6 +682,7 @@ private:
         JsonObject colours;
         JsonObject windows;
         JsonObject charts;
+        JsonObject grids;
         for (QWidget* w : app_.windows()) {
             windows.add(w->objectName(), JsonObject()
                                              .addText(QStringLiteral("caption"), w->windowTitle())
@@ -669,6 +697,8 @@ private:
                     colours.addText(w->objectName() + QLatin1Char('.') + c->objectName(), colour);
                 if (auto* chart = qobject_cast<QChartView*>(c))
                     charts.add(w->objectName() + QLatin1Char('.') + c->objectName(), chartJson(chart));
+                if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model())
+                    grids.add(w->objectName() + QLatin1Char('.') + c->objectName(), gridJson(view));
             }
         }
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -682,6 +712,7 @@ private:
                               .add(QStringLiteral("colours"), colours.str())
                               .add(QStringLiteral("windows"), windows.str())
                               .add(QStringLiteral("charts"), charts.str())
+                              .add(QStringLiteral("grids"), grids.str())
                               .str())
                      .str());
     }
@@ -711,14 +742,7 @@ private:
         if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model()) {
             if (const QString tip = view->currentIndex().data(Qt::ToolTipRole).toString(); !tip.isEmpty())
                 o.addText(QStringLiteral("cellToolTip"), tip);
-            QStringList rows;
-            for (int r = 0; r < view->model()->rowCount(); ++r) {
-                QStringList cells;
-                for (int col = 0; col < view->model()->columnCount(); ++col)
-                    cells << jsonString(view->model()->index(r, col).data().toString());
-                rows << jsonArray(cells);
-            }
-            o.add(QStringLiteral("rows"), jsonArray(rows));
+            o.add(QStringLiteral("rows"), gridRowsJson(view));
         }
         emitLine(o.str());
     }

@@ -7,6 +7,7 @@
 // of a block row, the agent and the date.
 
 #include "core/store/Columns.h"
+#include "core/survey/Consolidation.h"
 
 #include <QByteArray>
 #include <QHashFunctions>
@@ -21,12 +22,8 @@ namespace korva::fieldform {
 // The counts of a block row, in this order everywhere: the columns of Consolidado that the survey
 // staff type (buildings inspected, buildings with each species by category, the containers of each
 // type with Ae. aegypti, the containers with Ae. albopictus). They are the form's field names too.
-inline constexpr int kCounts = 13;
-inline constexpr std::array<const char*, kCounts> kCountFields{
-    col::ImoveisInspecionados, col::ImoveisComAegTB, col::ImoveisComAegOutros, col::ImoveisComAlbTB,
-    col::ImoveisComAlbOutros,  col::DepositoAegA1,   col::DepositoAegA2,       col::DepositoAegB,
-    col::DepositoAegC,         col::DepositoAegD1,   col::DepositoAegD2,       col::DepositoAegE,
-    col::DepositoAlbTotal};
+inline constexpr int kCounts = results::kEnteredCounts;
+inline constexpr const std::array<const char*, kCounts>& kCountFields = results::kEnteredCountColumns;
 enum Count {
     Inspected,
     AegTB,

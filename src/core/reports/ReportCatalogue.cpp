@@ -1,4 +1,4 @@
-// The six reports of the project, each laid out on an A4 sheet. Places are millimetres from the
+// The seven reports of the project, each laid out on an A4 sheet. Places are millimetres from the
 // band's left and top edge (the sheet's, for footers), sizes are points.
 
 #include "core/reports/ReportDefinition.h"
@@ -354,10 +354,71 @@ ReportDef report6() {
     return r;
 }
 
+// The precision of the indices: a line per stratum, then the municipality's, over the rows the
+// "Precisão" sub-tab shows (the data view is given those rows when the report runs).
+ReportDef report7() {
+    ReportDef r;
+    r.name = QStringLiteral("Report7");
+    r.title = QStringLiteral("Precisão dos índices");
+    r.landscape = true;
+    r.region = {4.9, 2.5, 287.5, 184.5};
+    r.header = header(62.9, r.region.width(), {0.3, {133.7, 7.0}, r.title, {116.0, 36.6}});
+    r.header.items << text(
+        2.5, 43.2,
+        QStringLiteral("Entre parênteses, o intervalo de confiança de 95 % (IC 95 %) de cada "
+                       "índice. Classe incerta: o intervalo do IIP de Ae. aegypti alcança "
+                       "outra classe de risco."),
+        8);
+    struct Heading {
+        const char* text;
+        double x;
+        double ruleWidth; // 0: no rule under it
+    };
+    static const Heading groups[] = {
+        {"Quarteirões", 20.0, 35.0},
+        {"Imóveis", 56.0, 27.0},
+        {"Ae. aegypti (IC 95 %)", 120.0, 56.0},
+        {"Ae. albopictus (IC 95 %)", 178.0, 56.0},
+        {"IIP Ae. aegypti", 237.0, 33.0},
+    };
+    for (const Heading& g : groups)
+        r.header.items << text(g.x, 48.0, QString::fromUtf8(g.text), 9) << rule(g.x, 53.0, g.ruleWidth);
+    struct Value {
+        const char* heading;
+        const char* field;
+        double x;
+    };
+    static const Value values[] = {
+        {"Estrato", "Estrato", 2.5},
+        {"no estrato", "QuarteiroesNoEstrato", 20.0},
+        {"com result.", "Quarteiroes", 37.5},
+        {"Prog.", "ImoveisProgramados", 56.0},
+        {"Insp.", "ImoveisInspecionados", 70.0},
+        {"Classe de risco", "Classe", 85.0},
+        {"IIP (%)", "IIPaeg", 120.0},
+        {"IB", "IBaeg", 149.0},
+        {"IIP (%)", "IIPalb", 178.0},
+        {"IB", "IBalb", 207.0},
+        {"Ef. desenho", "EfeitoDesenho", 237.0},
+        {"CV (%)", "CV", 257.0},
+    };
+    Band detail{5.8, {}};
+    for (const Value& v : values) {
+        r.header.items << text(v.x, 56.0, QString::fromUtf8(v.heading), 9);
+        detail.items << field(v.x, 1.0, QString::fromUtf8(v.field), 9);
+    }
+    r.header.items << rule(2.1, 61.4, 281.5);
+    r.detail = detail;
+    r.footer = footer({4.9, 188.0}, 286.1, {5.3, 190.0}, {264.2, 190.0});
+    r.dataView = QString::fromUtf8(kPrecisionView);
+    return r;
+}
+
 } // namespace
 
 const QList<ReportDef>& catalogue() {
-    static const QList<ReportDef> reports{report1(), report2(), report3(), report4(), report5(), report6()};
+    static const QList<ReportDef> reports{report1(), report2(), report3(), report4(),
+                                          report5(), report6(), report7()};
     return reports;
 }
 

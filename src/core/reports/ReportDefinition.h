@@ -1,7 +1,7 @@
 #pragma once
 
 // Report definitions as data: bands of items placed in millimetres, read by the layout and drawn
-// by the renderer. The six reports of the system are described in ReportCatalogue.cpp.
+// by the renderer. The reports of the system are described in ReportCatalogue.cpp.
 
 #include <QList>
 #include <QRectF>
@@ -50,14 +50,18 @@ struct ReportDef {
     std::optional<Band> detail; // once per row of the data view, below the header
     QList<Item> footer;         // on every page, placed on the sheet
     // The data view the report reads: its rows for the detail band, or (a report without a
-    // detail band) its first row for the header's fields. Empty: the report reads no rows.
+    // detail band) its first row for the header's fields. Empty: the report reads no rows. A view is
+    // bound to a data module cursor (dataViews()) or given its rows when the report runs.
     QString dataView;
 };
+
+// The data view of the precision report, given its rows by the window that shows them.
+inline constexpr char kPrecisionView[] = "DataViewPrecisao";
 
 // A4 in the report's orientation, in millimetres.
 QSizeF sheetSize(const ReportDef& report);
 
-// The report project: the six reports, in order.
+// The report project: the reports, in order (Report1 ... Report7).
 const QList<ReportDef>& catalogue();
 // nullptr for a name the project does not hold.
 const ReportDef* findReport(const QString& name);

@@ -1,5 +1,6 @@
 #include "core/reports/ReportLayout.h"
 
+#include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/store/Cursor.h"
 
@@ -15,6 +16,17 @@ int CursorRows::column(const QString& name) const {
 
 QString CursorRows::text(int row, int column) const {
     return cursor_.rowText(row, column);
+}
+
+int TextRows::column(const QString& name) const {
+    const qsizetype i = columns_.indexOf(name);
+    if (i < 0)
+        throw KorvaError(QStringLiteral("%1: campo '%2' não encontrado").arg(name_, name));
+    return static_cast<int>(i);
+}
+
+QString TextRows::text(int row, int column) const {
+    return lines_.value(row).value(column);
 }
 
 namespace {

@@ -11,7 +11,9 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace korva::store {
 class Cursor;
@@ -41,6 +43,22 @@ public:
 
 private:
     const store::Cursor& cursor_;
+};
+
+// Rows of texts under named columns: figures a report is given already written (computed when it
+// runs, not read from a cursor). `name` names the rows in the message for an unknown column.
+class TextRows : public Rows {
+public:
+    TextRows(QString name, QStringList columns, QList<QStringList> lines)
+        : name_(std::move(name)), columns_(std::move(columns)), lines_(std::move(lines)) {}
+    int count() const override { return static_cast<int>(lines_.size()); }
+    int column(const QString& name) const override;
+    QString text(int row, int column) const override;
+
+private:
+    QString name_;
+    QStringList columns_;
+    QList<QStringList> lines_;
 };
 
 // One thing drawn on a page, placed on the sheet in millimetres. A text's rectangle has its top

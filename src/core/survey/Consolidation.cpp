@@ -27,15 +27,6 @@ StratumCompletion completeStratum(const StratumCounts& c) {
     return out;
 }
 
-const std::array<const char*, kEnteredCounts>& enteredCountColumns() {
-    static const std::array<const char*, kEnteredCounts> columns{
-        col::ImoveisInspecionados, col::ImoveisComAegTB, col::ImoveisComAegOutros, col::ImoveisComAlbTB,
-        col::ImoveisComAlbOutros,  col::DepositoAegA1,   col::DepositoAegA2,       col::DepositoAegB,
-        col::DepositoAegC,         col::DepositoAegD1,   col::DepositoAegD2,       col::DepositoAegE,
-        col::DepositoAlbTotal};
-    return columns;
-}
-
 long long& enteredCount(StratumCounts& c, int index) {
     switch (index) {
     case 0:

@@ -43,7 +43,14 @@ struct StratumCounts {
 // containers A1 ... E, Ae. albopictus containers. Their columns, the same in Consolidado and
 // ResultadosQuarteirao, and each count of a StratumCounts by its place.
 inline constexpr int kEnteredCounts = 13;
-const std::array<const char*, kEnteredCounts>& enteredCountColumns();
+inline constexpr std::array<const char*, kEnteredCounts> kEnteredCountColumns{
+    col::ImoveisInspecionados, col::ImoveisComAegTB, col::ImoveisComAegOutros, col::ImoveisComAlbTB,
+    col::ImoveisComAlbOutros,  col::DepositoAegA1,   col::DepositoAegA2,       col::DepositoAegB,
+    col::DepositoAegC,         col::DepositoAegD1,   col::DepositoAegD2,       col::DepositoAegE,
+    col::DepositoAlbTotal};
+inline const std::array<const char*, kEnteredCounts>& enteredCountColumns() {
+    return kEnteredCountColumns;
+}
 long long& enteredCount(StratumCounts& counts, int index);
 long long enteredCount(const StratumCounts& counts, int index);
 

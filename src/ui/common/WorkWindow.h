@@ -24,6 +24,7 @@ class NecessidadesPage;
 class EntradaDadosPage;
 class IndicesPage;
 class PorQuarteiraoPage;
+class PrecisaoPage;
 namespace report {
 class ReportEngine;
 class ReportProject;
@@ -39,7 +40,7 @@ public:
 
     // The tabs: "Cálculo de parâmetros" (its sub-tabs "Plano amostral" and "Definição de
     // quarteirões"), "Planejamento de necessidades", "Consolidado" ("Entrada de dados", "Por
-    // quarteirão", "Índices").
+    // quarteirão", "Índices", "Precisão").
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetPlanAmostral = nullptr;
     QTabWidget* PageControl2 = nullptr;
@@ -51,6 +52,7 @@ public:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheetPorQuarteirao = nullptr;
     QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheetPrecisao = nullptr;
 
     // The report engine and the report project used by every printed report of the system.
     report::ReportEngine* RvSystem1 = nullptr;
@@ -63,6 +65,7 @@ public:
     EntradaDadosPage* entradaDados = nullptr;
     IndicesPage* indices = nullptr;
     PorQuarteiraoPage* porQuarteirao = nullptr;
+    PrecisaoPage* precisao = nullptr;
 
     // The survey as the header shows it: the reports' parameters, the names of the files made.
     // Every output is made for the municipality the header names: while it names none (the

@@ -264,6 +264,10 @@ void ReportProject::setParam(const QString& name, const QString& text) {
     parameters_.insert(name, text);
 }
 
+void ReportProject::setRowSource(const QString& dataView, RowSource rows) {
+    rowSources_.insert(dataView, std::move(rows));
+}
+
 void ReportProject::executeReport(const QString& name, const QString& note) {
     const ReportDef* report = findReport(name);
     if (!report)
@@ -278,6 +282,10 @@ Document ReportProject::build(const QString& name, const Progress& progress) con
         throw KorvaError(QStringLiteral("O relatório '%1' não existe no projeto.").arg(name));
     if (report->dataView.isEmpty())
         return layOut(*report, parameters_, nullptr, progress);
+    if (const auto source = rowSources_.constFind(report->dataView); source != rowSources_.cend()) {
+        const std::unique_ptr<Rows> rows = (*source)();
+        return layOut(*report, parameters_, rows.get(), progress);
+    }
     store::Cursor* cursor = dm().cursor(dataViewCursor(report->dataView));
     if (!cursor)
         throw KorvaError(QStringLiteral("A visão de dados %1 não tem cursor.").arg(report->dataView));

@@ -1,9 +1,10 @@
 #pragma once
 
-// The report engine and the report project of the work window. The project holds the six
-// definitions, the data views over the data module's cursors and the named text parameters; the
-// engine asks where a report goes ("Opções de saída") and sends its pages to the printer, to the
-// preview "Visualização" or to a PDF file, showing "Status do relatório" during long runs.
+// The report engine and the report project of the work window. The project holds the report
+// definitions, the data views (over the data module's cursors, or given their rows by the window
+// that computes them) and the named text parameters; the engine asks where a report goes ("Opções
+// de saída") and sends its pages to the printer, to the preview "Visualização" or to a PDF file,
+// showing "Status do relatório" during long runs.
 
 #include "core/reports/ReportLayout.h"
 
@@ -62,6 +63,10 @@ public:
     QString param(const QString& name) const { return parameters_.value(name); }
     const Parameters& parameters() const { return parameters_; }
 
+    // A data view whose rows are figures computed when a report reads them: `rows` gives them.
+    using RowSource = std::function<std::unique_ptr<Rows>()>;
+    void setRowSource(const QString& dataView, RowSource rows);
+
     // Runs the named report through the engine. Throws KorvaError for a name the project lacks.
     void executeReport(const QString& name, const QString& note = {});
 
@@ -73,6 +78,7 @@ public:
 private:
     ReportEngine& engine_;
     Parameters parameters_;
+    QHash<QString, RowSource> rowSources_;
 };
 
 } // namespace korva::report

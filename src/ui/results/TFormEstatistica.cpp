@@ -1,6 +1,7 @@
 #include "ui/results/TFormEstatistica.h"
 
 #include "core/store/Columns.h"
+#include "core/survey/BlockResults.h"
 #include "core/survey/Calculation.h"
 
 #include "core/store/DataModule.h"
@@ -52,7 +53,7 @@ QList<double> columnValues(const store::Cursor& cursor, const QString& column) {
 
 TFormEstatistica::TFormEstatistica() {
     look::setupWindow(this, QStringLiteral("TFormEstatistica"), QStringLiteral("Dados estatísticos"), 600,
-                      500, look::moneyGreen());
+                      560, look::moneyGreen());
 }
 
 void TFormEstatistica::build() {
@@ -96,6 +97,7 @@ void TFormEstatistica::build() {
         {Edit11, "Edit11", "N° de estratos com baixo risco :", 290, 24, 190},
         {Edit12, "Edit12", "N° de estratos com médio risco :", 290, 52, 190},
         {Edit13, "Edit13", "N° de estratos com alto risco :", 290, 80, 190},
+        {EditIntervaloIIP, "EditIntervaloIIP", "IC 95 % do IIP do município :", 290, 136, 190},
     };
     for (const Row& r : houseRows)
         r.box =
@@ -109,29 +111,34 @@ void TFormEstatistica::build() {
         {Edit8, "Edit8", "Variância :", 12, 80, 170},
         {Edit9, "Edit9", "Desvio padrão :", 12, 108, 170},
         {Edit10, "Edit10", "Coeficiente de variação (%) :", 12, 136, 170},
+        {EditIntervaloIB, "EditIntervaloIB", "IC 95 % do IB do município :", 290, 136, 190},
     };
     for (const Row& r : breteauRows)
         r.box = valueBox(breteau, QLatin1String(r.name), QString::fromUtf8(r.caption), r.left, r.top,
                          r.labelWidth);
-    for (QLineEdit* box :
-         {Edit1, Edit2, Edit3, Edit4, Edit5, Edit11, Edit12, Edit13, Edit6, Edit7, Edit8, Edit9, Edit10})
+    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit11, Edit12, Edit13, Edit6, Edit7, Edit8,
+                           Edit9, Edit10, EditIntervaloIIP, EditIntervaloIB})
         box->setFont(look::tahoma(8));
+    // The intervals are shown, not typed: they go into no report.
+    for (QLineEdit* box : {EditIntervaloIIP, EditIntervaloIB})
+        box->setReadOnly(true);
 
     look::label(this, QStringLiteral("Situação de risco do Município :"), 16, 420, look::tahoma(8, true));
     Panel1 = new QLabel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(12, 440, 330, 48);
+    Panel1->setGeometry(12, 440, 576, 56);
     Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setWordWrap(true);
     Panel1->setFont(look::tahoma(16, true));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     look::setBackground(Panel1, look::moneyGreen());
 
     SpeedButton2 = new SpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Imprimir"),
                                    QStringLiteral("imprimir"));
-    SpeedButton2->setGeometry(370, 446, 104, 38);
+    SpeedButton2->setGeometry(370, 508, 104, 38);
     SpeedButton1 = new SpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Fechar"),
                                    QStringLiteral("fechar"));
-    SpeedButton1->setGeometry(484, 446, 104, 38);
+    SpeedButton1->setGeometry(484, 508, 104, 38);
     connect(SpeedButton1, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QAbstractButton::clicked, this,
@@ -156,6 +163,21 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     in.ib = columnValues(*view, col::IBaeg);
     const results::Statistics s = results::computeStatistics(in);
 
+    // The municipal intervals, where every stratum has block results; the banner says when they
+    // leave its class in doubt.
+    const results::LevelPrecision municipal = results::storedPrecision(*d.ADOConnection1).municipality;
+    const results::EstimateTexts house = results::estimateTexts(municipal.houseAeg);
+    const results::EstimateTexts breteau = results::estimateTexts(municipal.breteauAeg);
+    const auto interval = [](const results::EstimateTexts& t) {
+        return t.lower.isEmpty() ? QString() : QStringLiteral("%1 – %2").arg(t.lower, t.upper);
+    };
+    EditIntervaloIIP->setText(municipal.estimable ? interval(house) : QString());
+    EditIntervaloIB->setText(municipal.estimable ? interval(breteau) : QString());
+    const QString uncertainty =
+        municipal.estimable && municipal.uncertain.value_or(false)
+            ? QStringLiteral(" (classificação incerta: IC 95 % de %1 a %2)").arg(house.lower, house.upper)
+            : QString();
+
     Edit1->setText(s.iipMunicipal);
     Edit2->setText(s.iip.mean);
     Edit3->setText(s.iip.variance);
@@ -168,7 +190,7 @@ void TFormEstatistica::fillStatistics(const QString& note) {
         look::setBackground(Panel1, look::moneyGreen());
     } else if (s.risk) {
         const results::Rgb c = results::riskColour(*s.risk);
-        Panel1->setText(results::riskCaption(*s.risk));
+        Panel1->setText(results::riskCaption(*s.risk) + uncertainty);
         look::setBackground(Panel1, QColor(c.red, c.green, c.blue));
     }
     Edit6->setText(s.ibMunicipal);
@@ -178,10 +200,10 @@ void TFormEstatistica::fillStatistics(const QString& note) {
     Edit10->setText(s.ib.variation);
 
     // Class counts over all strata; then the view shows all strata again.
-    const results::MunicipalSummary municipal = results::summarize(stored);
+    const results::MunicipalSummary summary = results::summarize(stored);
     QLineEdit* const counts[] = {Edit11, Edit12, Edit13};
     for (size_t i = 0; i < std::size(counts); ++i)
-        counts[i]->setText(QString::number(municipal.classCounts[i]));
+        counts[i]->setText(QString::number(summary.classCounts[i]));
     results::replaceStatement(*view, results::allIndicesQuery());
 }
 

@@ -13,7 +13,9 @@ class SpeedButton;
 
 // Municipal statistics of the indices: the municipal house and Breteau indices, the mean,
 // variance, standard deviation and coefficient of variation of the strata's indices, the number
-// of strata in each risk class and the municipality's risk banner.
+// of strata in each risk class and the municipality's risk banner; where every stratum has block
+// results, the 95 % intervals of the municipal indices, and the banner says when its class is
+// uncertain.
 class TFormEstatistica : public LazyWindow<QWidget> {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
     QLineEdit* Edit8;
     QLineEdit* Edit9;
     QLineEdit* Edit10;
+    // The 95 % intervals of the municipal IIP and IB ("2,4 – 18,7"); empty without one.
+    QLineEdit* EditIntervaloIIP;
+    QLineEdit* EditIntervaloIB;
     QLabel* Panel1;
     SpeedButton* SpeedButton1;
     SpeedButton* SpeedButton2;

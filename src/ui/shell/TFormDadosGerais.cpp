@@ -13,6 +13,7 @@
 #include "ui/results/EntradaDadosPage.h"
 #include "ui/results/IndicesPage.h"
 #include "ui/results/PorQuarteiraoPage.h"
+#include "ui/results/PrecisaoPage.h"
 #include "ui/sampling/DefQuartPage.h"
 #include "ui/sampling/PlanoAmostralPage.h"
 #include "ui/shell/TFormAjuda.h"
@@ -126,12 +127,13 @@ void TFormDadosGerais::build() {
     TabSheetPorQuarteirao =
         sheet(PageControl3, QStringLiteral("TabSheetPorQuarteirao"), QStringLiteral("Por quarteirão"));
     TabSheet2 = sheet(PageControl3, QStringLiteral("TabSheet2"), QStringLiteral("Índices"));
+    TabSheetPrecisao = sheet(PageControl3, QStringLiteral("TabSheetPrecisao"), QStringLiteral("Precisão"));
 
     RvSystem1 = new report::ReportEngine(this);
     RvProject1 = new report::ReportProject(*RvSystem1, this);
 
     for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1,
-                       TabSheetPorQuarteirao, TabSheet2})
+                       TabSheetPorQuarteirao, TabSheet2, TabSheetPrecisao})
         s->installEventFilter(this);
 
     necessidades = new NecessidadesPage(*this);
@@ -140,6 +142,7 @@ void TFormDadosGerais::build() {
     entradaDados = new EntradaDadosPage(*this);
     indices = new IndicesPage(*this);
     porQuarteirao = new PorQuarteiraoPage(*this);
+    precisao = new PrecisaoPage(*this);
 
     connect(SpBtnEditarCadastro, &QAbstractButton::clicked, this,
             [this] { runHandler([this] { SpBtnEditarCadastroClick(); }); });
