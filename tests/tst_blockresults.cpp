@@ -260,6 +260,33 @@ private slots:
         QCOMPARE(consolidadoCounts(1), QStringLiteral("170 0 5 0 1 1 2 2 1 1 0 0 2"));
     }
 
+    // Blocks whose sum a Consolidado count cannot hold stop "Cálculo" with the stratum and the
+    // column named; nothing of it is stored, the sums of the other strata neither.
+    void sumsBeyondACountStoreNothing() {
+        test::TempDatabase db;
+        test::addStrata({{1, 300}, {2, 431}});
+        store::TDataModule1 d;
+        QList<BlockResult> rows{block("1 3 100 1 3 0 1 1 1 2 0 0 0 1 1")};
+        for (const char* number : {"4", "5"}) {
+            BlockResult big = block("1 0 2000000000 0 0 0 0 0 0 0 0 0 0 0 0");
+            big.stratum = 2;
+            big.block = QLatin1String(number);
+            rows << big;
+        }
+        storeBlockResults(*d.ADOConnection1, rows);
+        try {
+            calculate(d);
+            QFAIL("the calculation stored sums beyond a count");
+        } catch (const KorvaError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Os quarteirões do estrato 2 somam 4000000000 em "
+                                                 "'ImoveisInspecionados', mais do que o consolidado comporta "
+                                                 "(2147483647); nada foi gravado."));
+        }
+        QVERIFY(stored("Consolidado", 1, "ImoveisInspecionados").isNull());
+        QVERIFY(stored("Consolidado", 2, "ImoveisInspecionados").isNull());
+        QCOMPARE(test::sqlValue(QStringLiteral("SELECT COUNT(*) FROM TotaisDoConsolidado")).toInt(), 0);
+    }
+
     // A database made before the block results gets the table with its columns and its unique
     // index on the block when it opens; nothing else changes.
     void olderDatabaseGainsTheTable() {

@@ -88,37 +88,80 @@ BlockResult readBlockResult(const store::Cursor& cursor) {
 
 QList<BlockResult> readBlockResults(store::Connection& connection) {
     TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    const int stratum = blocks.columnIndex(col::Estrato);
+    const int item = blocks.columnIndex(col::Item);
+    const int block = blocks.columnIndex(col::Quarteirao);
+    const int origin = blocks.columnIndex(col::Origem);
+    const EnteredCountReader counts(blocks);
     QList<BlockResult> out;
     out.reserve(blocks.rowCount());
-    blocks.first();
-    for (int i = 0; i < blocks.rowCount(); ++i) {
-        out.append(readBlockResult(blocks));
-        blocks.next();
-    }
+    for (int row = 0; row < blocks.rowCount(); ++row)
+        out.append({blocks.rowInteger(row, stratum), blocks.rowInteger(row, item), blocks.rowText(row, block),
+                    counts.read(row), blocks.rowText(row, origin)});
     return out;
 }
 
-QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows) {
+namespace {
+
+// The block rows' counts grouped by stratum (the stratum's number as its key), each group in
+// stored order.
+template <class Rows> QHash<QString, QList<StratumCounts>> groupedByStratum(const Rows& rows) {
+    QHash<long long, QList<StratumCounts>> byNumber;
+    for (const auto& [stratum, counts] : rows)
+        byNumber[stratum].append(counts);
     QHash<QString, QList<StratumCounts>> out;
-    for (const BlockResult& r : rows)
-        out[QString::number(r.stratum)].append(r.counts);
+    out.reserve(byNumber.size());
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
+        out.insert(QString::number(it.key()), it.value());
     return out;
 }
 
-QHash<QString, StratumCounts> blockSumsOfStrata(const QList<BlockResult>& rows) {
+QHash<QString, StratumCounts> sumsOf(const QHash<QString, QList<StratumCounts>>& blocks) {
     QHash<QString, StratumCounts> out;
-    const QHash<QString, QList<StratumCounts>> blocks = blocksOfStrata(rows);
+    out.reserve(blocks.size());
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
         out.insert(it.key(), sumOfBlocks(it.value()));
     return out;
 }
 
-QSet<QString> strataWithBlockResults(store::Connection& connection) {
-    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+} // namespace
+
+QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows) {
+    QList<std::pair<long long, StratumCounts>> counts;
+    counts.reserve(rows.size());
+    for (const BlockResult& r : rows)
+        counts.append({r.stratum, r.counts});
+    return groupedByStratum(counts);
+}
+
+QHash<QString, StratumCounts> storedBlockSums(store::Connection& connection) {
+    // Only the stratum and the counts of each row: the blocks' names are not needed for the sums.
+    QStringList columns{QString::fromUtf8(col::Estrato)};
+    for (const char* c : enteredCountColumns())
+        columns << QString::fromUtf8(c);
+    store::Cursor blocks(connection, QStringLiteral("SomasDosQuarteiroes"));
+    blocks.setStatement(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columns.join(QLatin1String(", ")), QString::fromUtf8(table::ResultadosQuarteirao)));
+    blocks.open();
     const int stratum = blocks.columnIndex(col::Estrato);
-    QSet<QString> out;
+    const EnteredCountReader counts(blocks);
+    QList<std::pair<long long, StratumCounts>> rows;
+    rows.reserve(blocks.rowCount());
     for (int row = 0; row < blocks.rowCount(); ++row)
-        out.insert(QString::number(blocks.rowValue(row, stratum).toLongLong()));
+        rows.append({blocks.rowInteger(row, stratum), counts.read(row)});
+    return sumsOf(groupedByStratum(rows));
+}
+
+QSet<QString> strataWithBlockResults(store::Connection& connection) {
+    store::Cursor strata(connection, QStringLiteral("EstratosComQuarteiroes"));
+    strata.setStatement(
+        QStringLiteral("SELECT DISTINCT %1 FROM %2")
+            .arg(QString::fromUtf8(col::Estrato), QString::fromUtf8(table::ResultadosQuarteirao)));
+    strata.open();
+    QSet<QString> out;
+    for (int row = 0; row < strata.rowCount(); ++row)
+        out.insert(QString::number(strata.rowInteger(row, 0)));
     return out;
 }
 

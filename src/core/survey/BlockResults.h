@@ -54,8 +54,9 @@ BlockResult readBlockResult(const store::Cursor& cursor);
 
 // The block rows of each stratum, by its key (the stratum's number as text).
 QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows);
-// The sums of each stratum's block rows, by its key: the counts "Cálculo" gives its Consolidado row.
-QHash<QString, StratumCounts> blockSumsOfStrata(const QList<BlockResult>& rows);
+// The sums of each stratum's block rows in the store, by its key: the counts "Cálculo" gives its
+// Consolidado row.
+QHash<QString, StratumCounts> storedBlockSums(store::Connection& connection);
 // The keys of the strata that have block rows in the store.
 QSet<QString> strataWithBlockResults(store::Connection& connection);
 
