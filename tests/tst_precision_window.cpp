@@ -1,7 +1,8 @@
 // The precision of the stored survey where the user sees it, through the scripted driver: the
 // "Precisão" sub-tab's lines, the statistics window's municipal intervals and its banner, and the
-// report "Precisão dos índices" read back from its PDF. Surveys typed block by block, by stratum
-// and both; the figures are worked out independently of the program (R's survey package).
+// report "Precisão dos índices" read back from its PDF. Surveys typed block by block (stored, or
+// typed on "Por quarteirão"), by stratum and both; the figures are worked out independently of the
+// program (R's survey package).
 
 #include "fixture/Fixture.h"
 #include "fixture/Replay.h"
@@ -251,6 +252,41 @@ private slots:
                   "3,2) 0,0 (0,0 – 3,2) 1,39 40,2")})
             QVERIFY2(printed.contains(line),
                      qPrintable(line + QStringLiteral("\n---\n") + printed.join('\n')));
+    }
+
+    // The same blocks typed on "Por quarteirão", over strata with nothing counted yet: "Cálculo"
+    // gives the same lines.
+    void typedOnTheBlockGrid() {
+        test::TempDatabase db;
+        const QList<Stratum> strata = threeStrata(false, false, false);
+        seed(strata);
+        test::sqlExec(QStringLiteral("UPDATE Consolidado SET ImoveisInspecionados = NULL, "
+                                     "ImoveisComAegOutros = NULL, DepositoAegA1 = NULL"));
+        QString script = test::kToBlocks;
+        for (const Stratum& s : strata) {
+            QStringList list;
+            for (int i = 1; i <= s.blocks.size(); ++i)
+                list << QString::number(i);
+            test::sqlExec(
+                QStringLiteral("INSERT INTO DefinicaoQuart (Estrato, Item, Bairro, QuarteiroesATrabalhar) "
+                               "VALUES (%1, 1, 'Centro', '%2')")
+                    .arg(s.number)
+                    .arg(list.join(QStringLiteral("  -  "))));
+            script += QStringLiteral("choose @ComboBoxEstratoQuart %1\n").arg(s.number);
+            for (int i = 0; i < s.blocks.size(); ++i)
+                script += test::typeBlock(i, QStringLiteral("%1 0 %2 0 0 %3 0 0 0 0 0 0 0")
+                                                 .arg(s.blocks[i].inspected)
+                                                 .arg(s.blocks[i].buildings)
+                                                 .arg(s.blocks[i].containers));
+        }
+        const auto r = test::replayInWorkWindow(script + QStringLiteral("click @SpBtnGravarQuart\n"
+                                                                        "click @TabSheet1\n"
+                                                                        "click @SpBtnCalculoConsolidado\n"
+                                                                        "click @TabSheetPrecisao\n"
+                                                                        "dump\n"));
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QVERIFY2(r.dialogs().isEmpty(), qPrintable(r.transcript()));
+        QCOMPARE(gridLines(r.lastDump()), kByBlock);
     }
 };
 

@@ -1,11 +1,12 @@
 // korva-bench: timings of the data layer, the results calculation and the plan report against
 // plain SQLite or drawing directly on a PDF writer, and of the state overview against reading its
 // files in a plain loop, as ratios. Run on demand; it is not a test. `korva-bench panorama` runs
-// the state overview's alone.
+// the state overview's alone, `korva-bench blocks` the calculation of a survey typed by block alone.
 
 #include "core/numbers/NumberText.h"
 #include "core/package/DataPackage.h"
 #include "core/panorama/Panorama.h"
+#include "core/store/Connection.h"
 #include "core/store/DataModule.h"
 #include "core/store/DatabaseBuilder.h"
 #include "core/store/Schema.h"
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -440,6 +442,122 @@ double rawCalculation(int strata) {
     return median(runs);
 }
 
+// A survey typed block by block: `strata` strata of `blocks` blocks each, their Consolidado rows
+// without counts until "Cálculo" gives them their blocks' sums.
+constexpr int kBlockStrata = 400;
+constexpr int kBlocksPerStratum = 30;
+
+void seedBlockResults() {
+    sqlite3* db = openRaw();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "INSERT INTO Cadastro VALUES (3509502, 'Campinas', 'SP', 3500000, 'Janeiro', '2012')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* block = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO ResultadosQuarteirao VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "'digitado')",
+        -1, &block, nullptr);
+    for (int s = 1; s <= kBlockStrata; ++s) {
+        const std::string n = std::to_string(s);
+        const std::string plan =
+            "INSERT INTO PlanoAmostral VALUES (3509502, " + n + ", 10000, 431, 400, 25, 30, 7.5, 13.3, 3, 3)";
+        const std::string cons =
+            "INSERT INTO Consolidado (Estrato, ImoveisProgramados) VALUES (" + n + ", 431)";
+        const std::string idx = "INSERT INTO Indices (Estrato, ImoveisProgramados) VALUES (" + n + ", 431)";
+        sqlite3_exec(db, plan.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, cons.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, idx.c_str(), nullptr, nullptr, nullptr);
+        for (int b = 1; b <= kBlocksPerStratum; ++b) {
+            const int k = s * kBlocksPerStratum + b;
+            const std::string number = std::to_string(b * 7);
+            // Inspected, Ae. aegypti TB / Outros, Ae. albopictus TB / Outros, A1 ... E, albopictus.
+            const int counts[] = {12 + k % 9, k % 2, k % 3, 0, k % 2, k % 4, 1,
+                                  k % 3,      0,     k % 2, 0, k % 5, k % 2};
+            sqlite3_bind_int(block, 1, s);
+            sqlite3_bind_int(block, 2, 1 + b % 3);
+            sqlite3_bind_text(block, 3, number.c_str(), -1, SQLITE_TRANSIENT);
+            for (int i = 0; i < 13; ++i)
+                sqlite3_bind_int(block, 4 + i, counts[i]);
+            sqlite3_step(block);
+            sqlite3_reset(block);
+        }
+    }
+    sqlite3_finalize(block);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// "Cálculo" through the real handler with every window built: each run gives every stratum the sums
+// of its blocks (the counts it wrote are emptied between runs, untimed) and calculates.
+double blockCalculation() {
+    seedBlockResults();
+    korva::ScriptedDialogs dialogs;
+    korva::setDialogs(&dialogs);
+    korva::Application application;
+    korva::forms().FormDadosGerais->ensureBuilt();
+    std::vector<double> runs;
+    for (int trial = 0; trial < 5; ++trial) {
+        QSqlQuery(korva::dm().ADOConnection1->database())
+            .exec(QStringLiteral("UPDATE Consolidado SET ImoveisInspecionados = NULL"));
+        QElapsedTimer t;
+        t.start();
+        korva::forms().FormDadosGerais->entradaDados->SpBtnCalculoConsolidadoClick();
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(runs);
+}
+
+// The block rows read straight through SQLite: one statement stepped over the table, every column
+// taken into a row of plain values.
+double rawBlockRead() {
+    seedBlockResults();
+    sqlite3* db = openRaw();
+    struct Row {
+        long long values[15];
+        std::string block;
+        std::string origin;
+    };
+    std::vector<double> runs;
+    for (int trial = 0; trial < 5; ++trial) {
+        QElapsedTimer t;
+        t.start();
+        std::vector<Row> rows;
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM ResultadosQuarteirao", -1, &read, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            Row r;
+            r.values[0] = sqlite3_column_int64(read, 0);
+            r.values[1] = sqlite3_column_int64(read, 1);
+            r.block = reinterpret_cast<const char*>(sqlite3_column_text(read, 2));
+            for (int i = 0; i < 13; ++i)
+                r.values[2 + i] = sqlite3_column_int64(read, 3 + i);
+            r.origin = reinterpret_cast<const char*>(sqlite3_column_text(read, 16));
+            rows.push_back(std::move(r));
+        }
+        sqlite3_finalize(read);
+        runs.push_back(t.nsecsElapsed() / 1e6);
+        if (rows.size() != kBlockStrata * kBlocksPerStratum)
+            std::printf("raw read found %zu block rows\n", rows.size());
+    }
+    sqlite3_close(db);
+    return median(runs);
+}
+
+// "Cálculo" of a survey typed block by block against reading its block rows.
+void blocksBenchmark(Bench& bench) {
+    line(qPrintable(QStringLiteral("\"Cálculo\" of %1 strata of %2 blocks (%3 block rows)")
+                        .arg(kBlockStrata)
+                        .arg(kBlocksPerStratum)
+                        .arg(kBlockStrata * kBlocksPerStratum)),
+         bench.best(blockCalculation), bench.best(rawBlockRead), "raw SQLite read of the blocks");
+    // What the same number of strata costs without blocks: the share of the blocks is the difference.
+    line(qPrintable(
+             QStringLiteral("\"Cálculo\" of %1 strata typed as totals (no block rows)").arg(kBlockStrata)),
+         bench.best([] { return calculation(kBlockStrata); }), bench.best(rawBlockRead),
+         "raw SQLite read of the blocks");
+}
+
 // A survey of `strata` strata of the plan.
 void storePlan(int strata) {
     sqlite3* db = openRaw();
@@ -675,6 +793,11 @@ int main(int argc, char** argv) {
     }
     korva::Application::prepare(app);
     Bench bench;
+    if (app.arguments().contains(QStringLiteral("blocks"))) {
+        std::printf("korva-bench blocks: best of %d runs each\n", kRepeats);
+        blocksBenchmark(bench);
+        return 0;
+    }
     std::printf("korva-bench: best of %d runs each\n", kRepeats);
     line("200 single-row posts through the cursor", bench.best(cursorPosts), bench.best(rawPosts));
     line("municipality cursor opened, state cursor over 27 states", bench.best(cursorStates),
@@ -693,6 +816,8 @@ int main(int argc, char** argv) {
         line(what.constData(), bench.best([strata] { return calculation(strata); }),
              bench.best([strata] { return rawCalculation(strata); }), "raw SQLite, one transaction");
     }
+
+    blocksBenchmark(bench);
 
     // Cold start to the main window shown, against a bare Qt window built the same way.
     QTemporaryDir startDir;

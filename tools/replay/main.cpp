@@ -16,7 +16,8 @@
 //   close W                    close a window by its frame
 //   dump                       print every table's rows, every named control's text, the
 //                              background colour of every coloured panel and every grid's cells
-//   inspect W.C                print one control's text and state (enabled, visible, checked, focus)
+//   inspect W.C                print one control's text and state (enabled, visible, checked, focus),
+//                              its tooltip, and for a grid its rows and the current cell's tooltip
 //   windows                    print the visible windows and the modal one, if any
 //   screenshot W FILE.png      save the window's image as it is drawn now
 // Every dialog shown is printed as {"dialog": {"kind": ..., "caption": ..., "text": ...}}; an error box
@@ -40,6 +41,17 @@
 // the PDF goes to FOLDER/documentos as when no printer is configured, and an information box says where) or
 // `cancel` (nothing is printed). Every PDF written is reported as
 // {"report": "Report1", "file": PATH, "pages": N}.
+// Block results ("Consolidado", sub-tab "Por quarteirão") are typed as on any grid:
+//   click TFormDadosGerais.TabSheetPorQuarteirao
+//   choose TFormDadosGerais.ComboBoxEstratoQuart 2          the stratum whose blocks the grid shows
+//   select TFormDadosGerais.GridQuarteiroes 0 3             row 0 (a block), column 3 (inspected)
+//   type TFormDadosGerais.GridQuarteiroes 25                columns 3-15: the thirteen counts
+//   choose TFormDadosGerais.ComboBoxBairroQuart 1 - Centro  a block not in the lists: its neighbourhood,
+//   type TFormDadosGerais.EditQuarteiraoNovo 21             its number,
+//   click TFormDadosGerais.SpBtnAcrescentarQuart            and its row, last in the grid
+//   click TFormDadosGerais.SpBtnGravarQuart                 store the row typed (leaving it does too)
+// and `inspect TFormDadosGerais.GridQuarteiroes` prints its rows. The "Precisão" sub-tab is read
+// from `dump` ("grids", TFormDadosGerais.StringGridPrecisao) or `inspect` of that grid.
 // An unanswered dialog, an unknown control or a malformed line stops the script with a clear
 // message and a non-zero exit.
 
@@ -736,8 +748,13 @@ private:
                 items << jsonString(box->itemText(i));
             o.add(QStringLiteral("items"), jsonArray(items));
         }
-        if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model())
+        if (!c->toolTip().isEmpty())
+            o.addText(QStringLiteral("toolTip"), c->toolTip());
+        if (auto* view = qobject_cast<QAbstractItemView*>(c); view && view->model()) {
+            if (const QString tip = view->currentIndex().data(Qt::ToolTipRole).toString(); !tip.isEmpty())
+                o.addText(QStringLiteral("cellToolTip"), tip);
             o.add(QStringLiteral("rows"), gridRowsJson(view));
+        }
         emitLine(o.str());
     }
 

@@ -141,12 +141,12 @@ void Cursor::databaseError(const QSqlQuery& query) const {
     throw storeError(query.lastError());
 }
 
-QSqlQuery& Cursor::prepared(const QString& key, const QString& sql) {
+QSqlQuery& Cursor::prepared(const QString& key, const std::function<QString()>& sql) {
     auto it = queries_.find(key);
     if (it == queries_.end()) {
         QSqlQuery q(connection_.database());
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
+        if (!q.prepare(sql()))
             databaseError(q);
         it = queries_.insert(key, q);
     }
@@ -187,7 +187,7 @@ void Cursor::readRows() {
     } else {
         sql = statement_;
     }
-    QSqlQuery& q = prepared(QStringLiteral("select:") + sql, sql);
+    QSqlQuery& q = prepared(QStringLiteral("select:") + sql, [&sql] { return sql; });
     if (linked)
         q.bindValue(0, filterValue_);
     if (!q.exec())
@@ -378,16 +378,16 @@ void Cursor::post() {
     notifyDetailsFinish();
     updateRecord();
     if (state_ == State::Insert) {
-        QStringList names;
-        QStringList marks;
-        for (const auto& c : columns_) {
-            names << quoted(c.name);
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery& q =
-            prepared(QStringLiteral("insert"), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                   .arg(quoted(table_->name), names.join(QLatin1String(", ")),
-                                                        marks.join(QLatin1String(", "))));
+        QSqlQuery& q = prepared(QStringLiteral("insert"), [this] {
+            QStringList names;
+            QStringList marks;
+            for (const auto& c : columns_) {
+                names << quoted(c.name);
+                marks << QStringLiteral("?");
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(table_->name), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        });
         for (int i = 0; i < buffer_.values.size(); ++i)
             q.bindValue(i, buffer_.values[i]);
         if (!q.exec())
@@ -398,16 +398,20 @@ void Cursor::post() {
         rows_.insert(at, buffer_);
         current_ = at;
     } else {
-        QStringList sets;
+        // The statement of this set of changed columns.
         QString key = QStringLiteral("update:");
-        for (int i = 0; i < columns_.size(); ++i) {
+        key.reserve(key.size() + columns_.size());
+        for (int i = 0; i < columns_.size(); ++i)
             key += changed_[i] ? QLatin1Char('1') : QLatin1Char('0');
-            if (changed_[i])
-                sets << quoted(columns_[i].name) + QStringLiteral(" = ?");
-        }
-        if (!sets.isEmpty()) {
-            QSqlQuery& q = prepared(key, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                             .arg(quoted(table_->name), sets.join(QLatin1String(", "))));
+        if (changed_.contains(true)) {
+            QSqlQuery& q = prepared(key, [this] {
+                QStringList sets;
+                for (int i = 0; i < columns_.size(); ++i)
+                    if (changed_[i])
+                        sets << quoted(columns_[i].name) + QStringLiteral(" = ?");
+                return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                    .arg(quoted(table_->name), sets.join(QLatin1String(", ")));
+            });
             int p = 0;
             for (int i = 0; i < columns_.size(); ++i)
                 if (changed_[i])
@@ -468,8 +472,9 @@ void Cursor::remove() {
     requireRow();
     requireWritable();
     notifyDetailsFinish();
-    QSqlQuery& q = prepared(QStringLiteral("delete"),
-                            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table_->name)));
+    QSqlQuery& q = prepared(QStringLiteral("delete"), [this] {
+        return QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(table_->name));
+    });
     q.bindValue(0, rows_[current_].rowid);
     if (!q.exec())
         databaseError(q);
@@ -585,7 +590,14 @@ QString Cursor::textOf(int col, const QVariant& v) const {
 }
 
 long long Cursor::asInteger(int col) const {
-    const QVariant v = value(col);
+    return integerOf(col, value(col));
+}
+
+long long Cursor::rowInteger(int row, int col) const {
+    return integerOf(col, rowValue(row, col));
+}
+
+long long Cursor::integerOf(int col, const QVariant& v) const {
     if (v.isNull())
         return 0;
     switch (columns_[col].type) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace korva::store {
@@ -128,6 +129,8 @@ public:
     // A column of any shown row (0-based, stored rows only), without moving the cursor.
     QVariant rowValue(int row, int column) const;
     QString rowText(int row, int column) const;
+    // A column of any shown row as a whole number, read as asInteger() reads the current row's.
+    long long rowInteger(int row, int column) const;
     // The first shown row (0-based, at or after `from`) whose whole-number column holds `value`;
     // -1 when there is none. Rows of one stratum are found this way, never by position.
     int locate(const QString& column, long long value, int from = 0) const;
@@ -173,13 +176,15 @@ private:
     QVariant masterValue() const;
     QVariant converted(int column, const QVariant& value) const;
     QString textOf(int column, const QVariant& value) const;
+    long long integerOf(int column, const QVariant& value) const;
     void writeColumn(int column, const QVariant& value);
     void notifyRecord(int column, bool rowChanged = false);
     void notifyActive();
     void notifyDetailsFinish();
     void notifyState();
     void afterMasterChange(bool force);
-    QSqlQuery& prepared(const QString& key, const QString& sql);
+    // The statement prepared once under `key`; `sql` gives its text the first time only.
+    QSqlQuery& prepared(const QString& key, const std::function<QString()>& sql);
     [[noreturn]] void databaseError(const QSqlQuery& query) const;
 
     Connection& connection_;

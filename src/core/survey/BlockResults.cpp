@@ -1,8 +1,10 @@
 #include "core/survey/BlockResults.h"
 
+#include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/store/Columns.h"
 #include "core/store/Cursor.h"
+#include "core/store/Transaction.h"
 
 namespace korva::results {
 
@@ -18,14 +20,38 @@ public:
     }
 };
 
+// A block's place in the table: its stratum, item and block, as one key.
+struct BlockKey {
+    long long stratum;
+    long long item;
+    QString block;
+    bool operator==(const BlockKey&) const = default;
+};
+size_t qHash(const BlockKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.stratum, k.item, k.block);
+}
+
+// The stored rows of each block, as a cursor over the table shows them (0-based).
+QHash<BlockKey, int> rowsOfBlocks(const store::Cursor& blocks) {
+    const int stratum = blocks.columnIndex(col::Estrato);
+    const int item = blocks.columnIndex(col::Item);
+    const int block = blocks.columnIndex(col::Quarteirao);
+    QHash<BlockKey, int> out;
+    for (int row = blocks.rowCount() - 1; row >= 0; --row) // the first row of a key wins
+        out.insert({blocks.rowValue(row, stratum).toLongLong(), blocks.rowValue(row, item).toLongLong(),
+                    blocks.rowText(row, block)},
+                   row);
+    return out;
+}
+
+} // namespace
+
 QString blockName(const BlockResult& row) {
     return QStringLiteral("estrato %1, item %2, quarteirão %3")
         .arg(row.stratum)
         .arg(row.item)
         .arg(num::excerpt(row.block));
 }
-
-} // namespace
 
 QString blockProblem(const BlockResult& row) {
     for (int i = 0; i < kEnteredCounts; ++i)
@@ -62,20 +88,147 @@ BlockResult readBlockResult(const store::Cursor& cursor) {
 
 QList<BlockResult> readBlockResults(store::Connection& connection) {
     TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    const int stratum = blocks.columnIndex(col::Estrato);
+    const int item = blocks.columnIndex(col::Item);
+    const int block = blocks.columnIndex(col::Quarteirao);
+    const int origin = blocks.columnIndex(col::Origem);
+    const EnteredCountReader counts(blocks);
     QList<BlockResult> out;
     out.reserve(blocks.rowCount());
-    blocks.first();
-    for (int i = 0; i < blocks.rowCount(); ++i) {
-        out.append(readBlockResult(blocks));
-        blocks.next();
-    }
+    for (int row = 0; row < blocks.rowCount(); ++row)
+        out.append({blocks.rowInteger(row, stratum), blocks.rowInteger(row, item), blocks.rowText(row, block),
+                    counts.read(row), blocks.rowText(row, origin)});
     return out;
 }
 
-QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows) {
+namespace {
+
+// The block rows' counts grouped by stratum (the stratum's number as its key), each group in
+// stored order.
+template <class Rows> QHash<QString, QList<StratumCounts>> groupedByStratum(const Rows& rows) {
+    QHash<long long, QList<StratumCounts>> byNumber;
+    for (const auto& [stratum, counts] : rows)
+        byNumber[stratum].append(counts);
     QHash<QString, QList<StratumCounts>> out;
+    out.reserve(byNumber.size());
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
+        out.insert(QString::number(it.key()), it.value());
+    return out;
+}
+
+QHash<QString, StratumCounts> sumsOf(const QHash<QString, QList<StratumCounts>>& blocks) {
+    QHash<QString, StratumCounts> out;
+    out.reserve(blocks.size());
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        out.insert(it.key(), sumOfBlocks(it.value()));
+    return out;
+}
+
+} // namespace
+
+QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows) {
+    QList<std::pair<long long, StratumCounts>> counts;
+    counts.reserve(rows.size());
     for (const BlockResult& r : rows)
-        out[QString::number(r.stratum)].append(r.counts);
+        counts.append({r.stratum, r.counts});
+    return groupedByStratum(counts);
+}
+
+QHash<QString, StratumCounts> storedBlockSums(store::Connection& connection) {
+    // Only the stratum and the counts of each row: the blocks' names are not needed for the sums.
+    QStringList columns{QString::fromUtf8(col::Estrato)};
+    for (const char* c : enteredCountColumns())
+        columns << QString::fromUtf8(c);
+    store::Cursor blocks(connection, QStringLiteral("SomasDosQuarteiroes"));
+    blocks.setStatement(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+            .arg(columns.join(QLatin1String(", ")), QString::fromUtf8(table::ResultadosQuarteirao)));
+    blocks.open();
+    const int stratum = blocks.columnIndex(col::Estrato);
+    const EnteredCountReader counts(blocks);
+    QList<std::pair<long long, StratumCounts>> rows;
+    rows.reserve(blocks.rowCount());
+    for (int row = 0; row < blocks.rowCount(); ++row)
+        rows.append({blocks.rowInteger(row, stratum), counts.read(row)});
+    return sumsOf(groupedByStratum(rows));
+}
+
+QSet<QString> strataWithBlockResults(store::Connection& connection) {
+    store::Cursor strata(connection, QStringLiteral("EstratosComQuarteiroes"));
+    strata.setStatement(
+        QStringLiteral("SELECT DISTINCT %1 FROM %2")
+            .arg(QString::fromUtf8(col::Estrato), QString::fromUtf8(table::ResultadosQuarteirao)));
+    strata.open();
+    QSet<QString> out;
+    for (int row = 0; row < strata.rowCount(); ++row)
+        out.insert(QString::number(strata.rowInteger(row, 0)));
+    return out;
+}
+
+void storeBlockResults(store::Connection& connection, const QList<BlockResult>& rows) {
+    for (const BlockResult& r : rows)
+        if (const QString problem = blockProblem(r); !problem.isEmpty())
+            throw KorvaError(problem);
+    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    QHash<BlockKey, int> stored = rowsOfBlocks(blocks);
+    store::Transaction transaction(connection, {&blocks});
+    for (const BlockResult& r : rows) {
+        const BlockKey key{r.stratum, r.item, r.block};
+        if (const auto found = stored.constFind(key); found != stored.cend()) {
+            blocks.setRecNo(*found + 1);
+            blocks.edit();
+        } else {
+            blocks.append();
+            blocks.setInteger(col::Estrato, r.stratum);
+            blocks.setInteger(col::Item, r.item);
+            blocks.setText(col::Quarteirao, r.block);
+        }
+        for (int i = 0; i < kEnteredCounts; ++i)
+            blocks.setInteger(QString::fromUtf8(enteredCountColumns()[i]), enteredCount(r.counts, i));
+        blocks.setText(col::Origem, r.origin);
+        blocks.post();
+        stored.insert(key, blocks.recNo() - 1);
+    }
+    transaction.commit();
+}
+
+bool removeBlockResult(store::Connection& connection, long long stratum, long long item,
+                       const QString& block) {
+    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    const int row = rowsOfBlocks(blocks).value({stratum, item, block}, -1);
+    if (row < 0)
+        return false;
+    blocks.setRecNo(row + 1);
+    blocks.remove();
+    return true;
+}
+
+QList<BlockLine> blockLines(const QList<ListedNeighbourhood>& neighbourhoods,
+                            const QList<BlockResult>& storedOfStratum) {
+    QHash<BlockKey, BlockResult> stored;
+    for (const BlockResult& r : storedOfStratum)
+        stored.insert({0, r.item, r.block}, r);
+    QList<BlockLine> out;
+    QSet<BlockKey> shown;
+    const auto add = [&](long long item, const QString& name, const QString& block, bool listed) {
+        const BlockKey key{0, item, block};
+        if (shown.contains(key))
+            return;
+        shown.insert(key);
+        BlockLine line{item, name, block, listed, std::nullopt};
+        if (const auto found = stored.constFind(key); found != stored.cend())
+            line.stored = *found;
+        out.append(line);
+    };
+    for (const ListedNeighbourhood& n : neighbourhoods) {
+        for (const QString& block : n.blocks)
+            add(n.item, n.name, block, true);
+        for (const BlockResult& r : storedOfStratum)
+            if (r.item == n.item)
+                add(r.item, n.name, r.block, false);
+    }
+    for (const BlockResult& r : storedOfStratum)
+        add(r.item, QString(), r.block, false);
     return out;
 }
 

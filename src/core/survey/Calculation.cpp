@@ -5,8 +5,10 @@
 #include "core/store/Cursor.h"
 #include "core/store/DataModule.h"
 #include "core/store/Transaction.h"
+#include "core/survey/BlockResults.h"
 
 #include <QHash>
+#include <cstdint>
 
 namespace korva::results {
 
@@ -36,23 +38,11 @@ void requireCounts(const StratumCounts& counts, const QString& stratum) {
             refuse(enteredCountColumns()[i], enteredCount(counts, i));
 }
 
-// The Indices row of one stratum receives its indices.
-void writeIndices(Cursor& indices, const StratumResults& s) {
-    const StratumIndices& x = s.indices;
-    indices.setInteger(col::ImoveisInspecionados, s.counts.inspected);
-    const std::pair<const char*, double> values[] = {{col::ImoveisComAegTB, x.aegTB},
-                                                     {col::ImoveisComAegOutros, x.aegOutros},
-                                                     {col::ImoveisComAlbTB, x.albTB},
-                                                     {col::ImoveisComAlbOutros, x.albOutros},
-                                                     {col::PerdaNaAmostra, x.loss},
-                                                     {col::IIPaeg, x.iipAeg},
-                                                     {col::IIPalb, x.iipAlb},
-                                                     {col::IBaeg, x.ibAeg},
-                                                     {col::IBalb, x.ibAlb}};
-    for (const auto& [column, value] : values)
-        indices.setFloat(QLatin1String(column), value);
-    for (int i = 0; i < kContainerTypes; ++i)
-        indices.setFloat(QLatin1String(kIndicesTypes[i]), x.types[i]);
+bool sameEnteredCounts(const StratumCounts& a, const StratumCounts& b) {
+    for (int i = 0; i < kEnteredCounts; ++i)
+        if (enteredCount(a, i) != enteredCount(b, i))
+            return false;
+    return true;
 }
 
 // The values of an Indices row the calculation writes, in kCalculatedIndexColumns' order.
@@ -60,6 +50,26 @@ std::array<double, kCalculatedIndexColumns.size() - 1> indexValues(const Stratum
     return {x.aegTB, x.aegOutros, x.albTB,    x.albOutros, x.loss,     x.iipAeg,   x.iipAlb,   x.ibAeg,
             x.ibAlb, x.types[0],  x.types[1], x.types[2],  x.types[3], x.types[4], x.types[5], x.types[6]};
 }
+
+// The Indices columns the calculation writes (kCalculatedIndexColumns), found once for every row.
+class IndexColumns {
+public:
+    explicit IndexColumns(const Cursor& indices) {
+        for (size_t i = 0; i < columns_.size(); ++i)
+            columns_[i] = indices.columnIndex(QLatin1String(kCalculatedIndexColumns[i]));
+    }
+
+    // The Indices row of one stratum receives its indices.
+    void write(Cursor& indices, const StratumResults& s) const {
+        indices.setInteger(columns_[0], s.counts.inspected);
+        const auto values = indexValues(s.indices);
+        for (size_t i = 0; i < values.size(); ++i)
+            indices.setFloat(columns_[i + 1], values[i]);
+    }
+
+private:
+    std::array<int, kCalculatedIndexColumns.size()> columns_;
+};
 
 // A stored whole number equal to the one the calculation writes (an empty column never is).
 bool storedAs(const QVariant& stored, long long expected) {
@@ -80,6 +90,36 @@ public:
     }
 };
 
+// A stratum with block rows gets their sums as its counts (rows already holding them are left
+// alone), written through a cursor of this module's own: the shared one reads them afterwards.
+void writeBlockSums(store::Connection& connection, const QHash<QString, StratumCounts>& sums) {
+    if (sums.isEmpty())
+        return;
+    TableReader consolidado(connection, table::Consolidado);
+    const int estrato = consolidado.columnIndex(col::Estrato);
+    const EnteredCountReader counts(consolidado);
+    for (int row = 0; row < consolidado.rowCount(); ++row) {
+        const QString key = stratumKey(consolidado, row, estrato);
+        const auto found = sums.constFind(key);
+        if (found == sums.cend() || sameEnteredCounts(counts.read(row), *found))
+            continue;
+        consolidado.setRecNo(row + 1);
+        consolidado.edit();
+        for (int i = 0; i < kEnteredCounts; ++i) {
+            const long long sum = enteredCount(*found, i);
+            if (sum > INT32_MAX)
+                throw KorvaError(
+                    QStringLiteral("Os quarteirões do estrato %1 somam %2 em '%3', mais do que o "
+                                   "consolidado comporta (2147483647); nada foi gravado.")
+                        .arg(key)
+                        .arg(sum)
+                        .arg(QLatin1String(enteredCountColumns()[i])));
+            consolidado.setInteger(counts.column(i), sum);
+        }
+        consolidado.post();
+    }
+}
+
 } // namespace
 
 // ---- The calculation
@@ -96,6 +136,8 @@ void calculate(store::TDataModule1& d) {
     const int shownRow = consolidado->recNo();
     consolidado->first();
     view->finish();
+    // A stratum with block rows counts what its blocks add up to.
+    writeBlockSums(*d.ADOConnection1, storedBlockSums(*d.ADOConnection1));
     consolidado->refresh();
     consolidado->first();
     for (Cursor* single : {totals, shares})
@@ -106,25 +148,32 @@ void calculate(store::TDataModule1& d) {
     const int n = consolidado->rowCount();
     const int estrato = consolidado->columnIndex(col::Estrato);
     const int programmedColumn = consolidado->columnIndex(col::ImoveisProgramados);
+    const EnteredCountReader enteredCounts(*consolidado);
     QList<EnteredStratum> entered;
     QList<std::pair<QVariant, QVariant>> numbers; // each stratum's Estrato and ImoveisProgramados
     entered.reserve(n);
+    numbers.reserve(n);
     for (int i = 0; i < n; ++i) {
-        entered.append({stratumKey(*consolidado, i, estrato), readCounts(*consolidado)});
+        StratumCounts counts = enteredCounts.read(i);
+        counts.programmed = consolidado->rowInteger(i, programmedColumn);
+        entered.append({stratumKey(*consolidado, i, estrato), counts});
         requireCounts(entered.last().counts, entered.last().key);
-        numbers.append({consolidado->value(estrato), consolidado->value(programmedColumn)});
-        consolidado->next();
+        numbers.append({consolidado->rowValue(i, estrato), consolidado->rowValue(i, programmedColumn)});
     }
     const SurveyResults results = consolidate(entered);
 
     // Each Consolidado row completed, and the totals.
+    const int aegTotal = consolidado->columnIndex(col::ImoveisComAegTotal);
+    const int albTotal = consolidado->columnIndex(col::ImoveisComAlbTotal);
+    const int containerTotal = consolidado->columnIndex(col::DepositoAegTotal);
+    const int critica = consolidado->columnIndex(col::Critica);
     consolidado->first();
     for (const StratumResults& s : results.strata) {
         consolidado->edit();
-        consolidado->setInteger(col::ImoveisComAegTotal, s.completion.aegTotal);
-        consolidado->setInteger(col::ImoveisComAlbTotal, s.completion.albTotal);
-        consolidado->setInteger(col::DepositoAegTotal, s.completion.containerTotal);
-        consolidado->setText(col::Critica, s.completion.critica);
+        consolidado->setInteger(aegTotal, s.completion.aegTotal);
+        consolidado->setInteger(albTotal, s.completion.albTotal);
+        consolidado->setInteger(containerTotal, s.completion.containerTotal);
+        consolidado->setText(critica, s.completion.critica);
         consolidado->post();
         consolidado->next();
     }
@@ -144,6 +193,7 @@ void calculate(store::TDataModule1& d) {
         indices.setTableName(table::Indices);
         indices.open();
         const int indicesEstrato = indices.columnIndex(col::Estrato);
+        const IndexColumns indexColumns(indices);
         QHash<QString, QList<int>> rowsOfStratum;
         for (int row = 0; row < indices.rowCount(); ++row)
             rowsOfStratum[stratumKey(indices, row, indicesEstrato)].append(row);
@@ -158,7 +208,7 @@ void calculate(store::TDataModule1& d) {
                 indices.setRecNo(free.takeFirst() + 1);
                 indices.edit();
             }
-            writeIndices(indices, s);
+            indexColumns.write(indices, s);
             indices.post();
         }
 
@@ -202,6 +252,8 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
         consolidado.next();
     }
 
+    out.blockSums = storedBlockSums(connection);
+
     TableReader totals(connection, table::TotaisDoConsolidado);
     if (!totals.isEmpty()) {
         StoredTotals t;
@@ -243,6 +295,11 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
 bool calculationIsCurrent(const StoredCalculation& stored) {
     if (!stored.totals)
         return false;
+    // A stratum with block rows: "Cálculo" would write their sums as its counts.
+    for (const StoredStratum& s : stored.consolidado)
+        if (const auto sums = stored.blockSums.constFind(s.key);
+            sums != stored.blockSums.cend() && !sameEnteredCounts(s.counts, *sums))
+            return false;
     // What "Cálculo" would store now, compared with what is stored.
     QList<EnteredStratum> entered;
     for (const StoredStratum& s : stored.consolidado)

@@ -7,6 +7,7 @@
 #include "core/survey/Consolidation.h"
 #include "core/survey/Survey.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,9 +23,10 @@ namespace korva::results {
 
 // The consolidated calculation through the data module's cursors, in one transaction: the counts
 // are read again from the file first (after a grid edit still pending is stored), so the results
-// are those of the counts stored, whatever the windows loaded earlier. Each stratum's indices go
-// into the Indices row of the same stratum over the whole table, whatever risk filter narrows the
-// shared index view (a stratum without one gets one); the view then shows what it showed before,
+// are those of the counts stored, whatever the windows loaded earlier. A stratum with block rows
+// (ResultadosQuarteirao) first gets their sums as its counts; one without keeps its typed totals. Each
+// stratum's indices go into the Indices row of the same stratum over the whole table, whatever risk filter
+// narrows the shared index view (a stratum without one gets one); the view then shows what it showed before,
 // reloaded. A negative count stops it, naming the stratum and the column; nothing is stored then.
 void calculate(store::TDataModule1& d);
 
@@ -79,7 +81,9 @@ struct StoredTotals {
 };
 
 struct StoredCalculation {
-    QList<StoredStratum> consolidado;   // stored order
+    QList<StoredStratum> consolidado; // stored order
+    // The sums of the block rows of each stratum that has some, by its key.
+    QHash<QString, StratumCounts> blockSums;
     std::optional<StoredTotals> totals; // none before the first calculation
     // The PercentuaisCriadouros texts; none without its row.
     std::optional<std::array<QString, kContainerTypes>> shares;
@@ -91,8 +95,8 @@ struct StoredCalculation {
 StoredCalculation readStoredCalculation(store::Connection& connection);
 
 // Whether "Cálculo" has run since the counts last changed: pressing it now would write exactly
-// what is stored (every completed Consolidado column, the totals row, the Indices row of every
-// stratum and the container shares).
+// what is stored (the block sums of the strata with block rows, every completed Consolidado column, the
+// totals row, the Indices row of every stratum and the container shares).
 bool calculationIsCurrent(const StoredCalculation& stored);
 
 // What the municipality's figures rest on, from what the tables hold (the completed counts of

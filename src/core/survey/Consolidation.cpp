@@ -57,6 +57,18 @@ StratumCounts readEnteredCounts(const store::Cursor& cursor) {
     return c;
 }
 
+EnteredCountReader::EnteredCountReader(const store::Cursor& cursor) : cursor_(cursor) {
+    for (int i = 0; i < kEnteredCounts; ++i)
+        columns_[i] = cursor.columnIndex(QString::fromUtf8(enteredCountColumns()[i]));
+}
+
+StratumCounts EnteredCountReader::read(int row) const {
+    StratumCounts c;
+    for (int i = 0; i < kEnteredCounts; ++i)
+        enteredCount(c, i) = cursor_.rowInteger(row, columns_[i]);
+    return c;
+}
+
 StratumCounts readCounts(const store::Cursor& consolidado) {
     StratumCounts c = readEnteredCounts(consolidado);
     c.programmed = consolidado.asInteger(col::ImoveisProgramados);

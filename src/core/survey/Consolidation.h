@@ -80,6 +80,19 @@ inline constexpr std::array<const char*, kContainerTypes> kPercentContainers{
 StratumCounts readCounts(const store::Cursor& consolidado);
 // The thirteen entered counts of a cursor's current row, of either table (programmed left 0).
 StratumCounts readEnteredCounts(const store::Cursor& cursor);
+// The same counts of any row of a cursor over either table, their columns found once: for
+// reading many rows without moving the cursor.
+class EnteredCountReader {
+public:
+    explicit EnteredCountReader(const store::Cursor& cursor);
+    StratumCounts read(int row) const;
+    // The cursor's column of the count at `index` (enteredCountColumns() order).
+    int column(int index) const { return columns_[index]; }
+
+private:
+    const store::Cursor& cursor_;
+    std::array<int, kEnteredCounts> columns_;
+};
 
 // One-decimal percentage of a over b, as the number stored: 0 for b = 0, otherwise 100·a/b
 // rounded to one decimal, halves away from zero.

@@ -49,9 +49,22 @@ int CursorModel::cursorColumn(int gridColumn) const {
     return cursor()->findColumn(columns_[gridColumn].field);
 }
 
+QString CursorModel::cellLocked(int row, int gridColumn) const {
+    if (!lock_ || gridColumn < 0 || gridColumn >= columns_.size())
+        return {};
+    return lock_(row, columns_[gridColumn]);
+}
+
 QVariant CursorModel::data(const QModelIndex& index, int role) const {
     if (index.isValid() && role == Qt::TextAlignmentRole)
         return QVariant(static_cast<int>(alignment_));
+    // A locked cell is silver, as shown fields are, and says why.
+    if (index.isValid() && (role == Qt::ToolTipRole || role == Qt::BackgroundRole)) {
+        const QString why = cellLocked(index.row(), index.column());
+        if (why.isEmpty())
+            return {};
+        return role == Qt::ToolTipRole ? QVariant(why) : QVariant(QColor(192, 192, 192));
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int col = cursorColumn(index.column());
@@ -69,7 +82,8 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (editable_ && index.isValid() && cursor() && !cursor()->isReadOnly() &&
-        !columns_[index.column()].readOnly && cursorColumn(index.column()) >= 0)
+        !columns_[index.column()].readOnly && cursorColumn(index.column()) >= 0 &&
+        cellLocked(index.row(), index.column()).isEmpty())
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -135,35 +149,6 @@ bool programEnding() {
     return endingFlag();
 }
 
-// The editor of one cell: refuses characters its column cannot hold, and its first typed key
-// starts an edit of the row.
-class CellEditor : public QLineEdit {
-public:
-    CellEditor(QWidget* parent, DBGrid* grid, store::ColumnType type, bool count)
-        : QLineEdit(parent), grid_(grid), type_(type), count_(count) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        const bool mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        const QString t = e->text();
-        const QChar ch = !mods && !t.isEmpty() && t[0].isPrint() ? t[0] : QChar();
-        if (!ch.isNull() && !takesChar(type_, count_, ch)) {
-            QApplication::beep();
-            return;
-        }
-        const bool changes = !ch.isNull() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
-                             e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut);
-        if (changes && !runHandler([this] { grid_->startEdit(); }))
-            return;
-        QLineEdit::keyPressEvent(e);
-    }
-
-private:
-    DBGrid* grid_;
-    store::ColumnType type_;
-    bool count_;
-};
-
 class CellDelegate : public QStyledItemDelegate {
     static constexpr const char* kLoaded = "korvaLoaded";
 
@@ -181,7 +166,9 @@ public:
                           const QModelIndex& index) const override {
         const CursorModel* model = grid_->cursorModel();
         const store::ColumnDef& column = model->cursor()->column(model->cursorColumn(index.column()));
-        auto* editor = new CellEditor(parent, grid_, column.type, model->columns()[index.column()].count);
+        DBGrid* grid = grid_;
+        auto* editor = new CellEditor(parent, column.type, model->columns()[index.column()].count,
+                                      [grid] { grid->startEdit(); });
         editor->setFrame(false);
         if (column.type == store::ColumnType::Text)
             editor->setMaxLength(column.size);
@@ -217,6 +204,24 @@ private:
 };
 
 } // namespace
+
+CellEditor::CellEditor(QWidget* parent, store::ColumnType type, bool count, std::function<void()> changing)
+    : QLineEdit(parent), type_(type), count_(count), changing_(std::move(changing)) {}
+
+void CellEditor::keyPressEvent(QKeyEvent* e) {
+    const bool mods = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QString t = e->text();
+    const QChar ch = !mods && !t.isEmpty() && t[0].isPrint() ? t[0] : QChar();
+    if (!ch.isNull() && !takesChar(type_, count_, ch)) {
+        QApplication::beep();
+        return;
+    }
+    const bool changes = !ch.isNull() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete ||
+                         e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut);
+    if (changes && changing_ && !runHandler(changing_))
+        return;
+    QLineEdit::keyPressEvent(e);
+}
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new CursorModel(this)) {
     setHorizontalHeader(new GroupedHeader(this));
@@ -338,7 +343,7 @@ GroupedHeader::GroupedHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
 }
 
 const QList<GridColumn>* GroupedHeader::columns() const {
-    const auto* m = qobject_cast<const CursorModel*>(model());
+    const auto* m = dynamic_cast<const GridColumnList*>(model());
     return m ? &m->columns() : nullptr;
 }
 

@@ -7,13 +7,12 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
-
-class QLineEdit;
 
 namespace korva {
 
@@ -37,14 +36,27 @@ struct GridColumn {
     QString heading() const;
 };
 
-class CursorModel : public QAbstractTableModel, public store::DataLink {
+// A model whose columns a GroupedHeader draws.
+class GridColumnList {
+public:
+    virtual ~GridColumnList() = default;
+    virtual const QList<GridColumn>& columns() const = 0;
+};
+
+// Why a cell of a grid row cannot be typed into, shown as the cell's tooltip; empty when it can.
+using CellLock = std::function<QString(int row, const GridColumn& column)>;
+
+class CursorModel : public QAbstractTableModel, public store::DataLink, public GridColumnList {
     Q_OBJECT
 public:
     explicit CursorModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
     ~CursorModel() override;
     void bind(store::DataSource* source, QList<GridColumn> columns);
     store::Cursor* cursor() const { return source_ ? source_->cursor() : nullptr; }
-    const QList<GridColumn>& columns() const { return columns_; }
+    const QList<GridColumn>& columns() const override { return columns_; }
+    // Cells of some rows that are not typed into, and why (see CellLock).
+    void setCellLock(CellLock lock) { lock_ = std::move(lock); }
+    QString cellLocked(int row, int gridColumn) const;
     void setEditable(bool editable) { editable_ = editable; }
     // Where the default drawing puts a cell's text (left and top unless set).
     void setAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
@@ -75,10 +87,28 @@ private:
     void reset();
     store::DataSource* source_ = nullptr;
     QList<GridColumn> columns_;
+    CellLock lock_;
     bool editable_ = false;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
     int shownRows_ = 0;
     int shownCurrent_ = -1;
+};
+
+// The editor of one grid cell: refuses the characters its column cannot hold (digits and signs for
+// whole numbers, no minus sign in a count; the decimal separator and exponent too for floating
+// numbers), and before a key that changes its text runs `changing` through the standard error
+// box (a row's edit starts), dropping the key when that fails.
+class CellEditor : public QLineEdit {
+public:
+    CellEditor(QWidget* parent, store::ColumnType type, bool count, std::function<void()> changing);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    store::ColumnType type_;
+    bool count_;
+    std::function<void()> changing_;
 };
 
 // The cell painter a window may add after the default drawing of each cell.

@@ -23,6 +23,7 @@ class DefQuartPage;
 class NecessidadesPage;
 class EntradaDadosPage;
 class IndicesPage;
+class PorQuarteiraoPage;
 class PrecisaoPage;
 namespace report {
 class ReportEngine;
@@ -38,8 +39,8 @@ public:
     DBText* DBTextPeriodo = nullptr;
 
     // The tabs: "Cálculo de parâmetros" (its sub-tabs "Plano amostral" and "Definição de
-    // quarteirões"), "Planejamento de necessidades", "Consolidado" ("Entrada de dados", "Índices",
-    // "Precisão").
+    // quarteirões"), "Planejamento de necessidades", "Consolidado" ("Entrada de dados", "Por
+    // quarteirão", "Índices", "Precisão").
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheetPlanAmostral = nullptr;
     QTabWidget* PageControl2 = nullptr;
@@ -49,6 +50,7 @@ public:
     QWidget* TabSheetConsolidado = nullptr;
     QTabWidget* PageControl3 = nullptr;
     QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheetPorQuarteirao = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheetPrecisao = nullptr;
 
@@ -62,6 +64,7 @@ public:
     NecessidadesPage* necessidades = nullptr;
     EntradaDadosPage* entradaDados = nullptr;
     IndicesPage* indices = nullptr;
+    PorQuarteiraoPage* porQuarteirao = nullptr;
     PrecisaoPage* precisao = nullptr;
 
     // The survey as the header shows it: the reports' parameters, the names of the files made.

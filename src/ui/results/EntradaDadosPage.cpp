@@ -2,6 +2,7 @@
 
 #include "core/store/Columns.h"
 #include "core/store/DataModule.h"
+#include "core/survey/BlockResults.h"
 #include "core/survey/Calculation.h"
 #include "ui/common/Forms.h"
 #include "ui/common/Handler.h"
@@ -11,6 +12,7 @@
 #include "ui/sampling/TFormVisualizarBairros.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace korva {
 
@@ -21,7 +23,8 @@ namespace {
 const QString kImoveis = QStringLiteral("Imóveis");
 const QString kTipos = QStringLiteral("Tipos de recipientes para Ae. aegypti");
 
-// The results grid, column by column: field, title, width and the captions above the title.
+} // namespace
+
 QList<GridColumn> resultColumns() {
     const QString aeg = QStringLiteral("Ae. aegypti");
     const QString alb = QStringLiteral("Ae. albopictus");
@@ -56,6 +59,8 @@ QList<GridColumn> resultColumns() {
     return columns;
 }
 
+namespace {
+
 // The columns the calculation fills, shown in teal.
 bool isComputed(const QString& field) {
     return field == col::ImoveisComAegTotal || field == col::ImoveisComAlbTotal ||
@@ -74,6 +79,35 @@ EntradaDadosPage::EntradaDadosPage(WorkWindow& frame) : QObject(&frame), frame_(
         [this](QPainter* painter, const QRect& rect, const GridColumn& column, int recNo, bool selected) {
             DBGrid1DrawColumnCell(painter, rect, column, recNo, selected);
         });
+    DBGrid1->cursorModel()->setCellLock(
+        [this](int row, const GridColumn& column) { return countFromBlocks(row, column); });
+    connect(&frame_, &WorkWindow::sheetShown, this, [this](QWidget* sheet) {
+        if (sheet == frame_.TabSheet1)
+            runHandler([this] { refreshBlockStrata(); });
+    });
+    refreshBlockStrata();
+}
+
+void EntradaDadosPage::refreshBlockStrata() {
+    blockStrata_ = results::strataWithBlockResults(*dm().ADOConnection1);
+    DBGrid1->viewport()->update();
+}
+
+QString EntradaDadosPage::countFromBlocks(int row, const GridColumn& column) const {
+    if (blockStrata_.isEmpty())
+        return {};
+    const auto& counts = results::enteredCountColumns();
+    if (std::none_of(counts.begin(), counts.end(), [&](const char* c) { return column.field == c; }))
+        return {};
+    const Cursor* consolidado = dm().ADOTableConsolidado;
+    if (row < 0 || row >= consolidado->rowCount())
+        return {};
+    const QString stratum = consolidado->rowText(row, consolidado->columnIndex(col::Estrato));
+    if (!blockStrata_.contains(stratum))
+        return {};
+    return QStringLiteral("As contagens do estrato %1 vêm dos seus quarteirões, digitados em \"Por "
+                          "quarteirão\": o \"Cálculo\" grava aqui as somas deles.")
+        .arg(stratum);
 }
 
 void EntradaDadosPage::buildLayout() {
@@ -137,6 +171,7 @@ void EntradaDadosPage::buildLayout() {
 
 void EntradaDadosPage::SpBtnCalculoConsolidadoClick() {
     results::calculate(dm());
+    refreshBlockStrata();
 }
 
 // ---- Buttons

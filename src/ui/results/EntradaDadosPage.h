@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <array>
 
 class QPainter;
@@ -13,6 +16,9 @@ class DBEdit;
 class DBGrid;
 class SpeedButton;
 struct GridColumn;
+
+// The results grid, column by column: field, title, width and the captions above the title.
+QList<GridColumn> resultColumns();
 
 // The sub-tab "Entrada de dados": the field results per stratum in the results grid, the
 // municipal totals, and the consolidated calculation.
@@ -43,9 +49,16 @@ public:
     void DBGrid1DrawColumnCell(QPainter* painter, const QRect& rect, const GridColumn& column, int recNo,
                                bool selected);
 
+    // The strata whose counts come from their block rows are read again from the store: their count
+    // cells are not typed into. Called when block rows were stored or removed.
+    void refreshBlockStrata();
+    // Why a cell of the results grid is not typed into; empty when it is.
+    QString countFromBlocks(int row, const GridColumn& column) const;
+
 private:
     void buildLayout();
     WorkWindow& frame_;
+    QSet<QString> blockStrata_;
 };
 
 } // namespace korva

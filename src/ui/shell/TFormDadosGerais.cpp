@@ -12,6 +12,7 @@
 #include "ui/output/TFormORV.h"
 #include "ui/results/EntradaDadosPage.h"
 #include "ui/results/IndicesPage.h"
+#include "ui/results/PorQuarteiraoPage.h"
 #include "ui/results/PrecisaoPage.h"
 #include "ui/sampling/DefQuartPage.h"
 #include "ui/sampling/PlanoAmostralPage.h"
@@ -123,14 +124,16 @@ void TFormDadosGerais::build() {
     PageControl3->setObjectName(QStringLiteral("PageControl3"));
     PageControl3->setGeometry(8, 8, 829, 428);
     TabSheet1 = sheet(PageControl3, QStringLiteral("TabSheet1"), QStringLiteral("Entrada de dados"));
+    TabSheetPorQuarteirao =
+        sheet(PageControl3, QStringLiteral("TabSheetPorQuarteirao"), QStringLiteral("Por quarteirão"));
     TabSheet2 = sheet(PageControl3, QStringLiteral("TabSheet2"), QStringLiteral("Índices"));
     TabSheetPrecisao = sheet(PageControl3, QStringLiteral("TabSheetPrecisao"), QStringLiteral("Precisão"));
 
     RvSystem1 = new report::ReportEngine(this);
     RvProject1 = new report::ReportProject(*RvSystem1, this);
 
-    for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1, TabSheet2,
-                       TabSheetPrecisao})
+    for (QWidget* s : {TabSheetPlanoAmostral, TabSheetDefQuart, TabSheetNecessidades, TabSheet1,
+                       TabSheetPorQuarteirao, TabSheet2, TabSheetPrecisao})
         s->installEventFilter(this);
 
     necessidades = new NecessidadesPage(*this);
@@ -138,6 +141,7 @@ void TFormDadosGerais::build() {
     defQuart = new DefQuartPage(*this);
     entradaDados = new EntradaDadosPage(*this);
     indices = new IndicesPage(*this);
+    porQuarteirao = new PorQuarteiraoPage(*this);
     precisao = new PrecisaoPage(*this);
 
     connect(SpBtnEditarCadastro, &QAbstractButton::clicked, this,
