@@ -430,7 +430,7 @@ private:
             static const QStringList simple{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
                                             QStringLiteral("cancel"), QStringLiteral("preview")};
             if (!simple.contains(rest) && !rest.startsWith(QLatin1String("text")) &&
-                !rest.startsWith(QLatin1String("file ")))
+                !rest.startsWith(QLatin1String("file ")) && !rest.startsWith(QLatin1String("button ")))
                 fail(QStringLiteral("resposta inválida: %1").arg(rest));
             if (rest.startsWith(QLatin1String("text")) && rest != QLatin1String("text") &&
                 !rest.startsWith(QLatin1String("text ")))
