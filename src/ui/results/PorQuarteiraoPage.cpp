@@ -334,7 +334,7 @@ void PorQuarteiraoPage::buildLayout() {
     model_ = new BlockGridModel(this);
     GridQuarteiroes = new BlockGrid(sheet);
     GridQuarteiroes->setObjectName(QStringLiteral("GridQuarteiroes"));
-    GridQuarteiroes->setGeometry(8, 72, 809, 250);
+    GridQuarteiroes->setGeometry(8, 72, 809, 206);
     GridQuarteiroes->setModel(model_);
     for (int i = 0; i < model_->columns().size(); ++i)
         GridQuarteiroes->setColumnWidth(i, model_->columns()[i].width);
@@ -342,7 +342,7 @@ void PorQuarteiraoPage::buildLayout() {
     GridQuarteiroes->verticalHeader()->setDefaultSectionSize(GridQuarteiroes->fontMetrics().height() + 6);
 
     // A block not in the lists: its neighbourhood and its number.
-    const int y = 332;
+    const int y = 288;
     look::label(sheet, QStringLiteral("Bairro :"), 8, y + 4);
     ComboBoxBairroQuart = new QComboBox(sheet);
     ComboBoxBairroQuart->setObjectName(QStringLiteral("ComboBoxBairroQuart"));
