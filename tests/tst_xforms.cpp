@@ -2,24 +2,21 @@
 // under Node (tests/xforms/fill.mjs), its lists, constraints and warning are checked there, blocks
 // are filled and sent as a phone would, and the submissions are read back by the program.
 // Node and the engine's modules come from tools/setup.sh; without them this test fails.
-// KORVA_NODE, when set, is the Node program to run instead of the one on the PATH.
 
 #include "core/fieldform/FieldForm.h"
 #include "core/fieldform/ImportReview.h"
 #include "core/fieldform/Submissions.h"
+#include "fixture/Fixture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace korva;
 using namespace korva::fieldform;
 
 namespace {
-
-const QString kEngineDir = QStringLiteral(KORVA_XFORMS_DIR);
 
 // Two strata; a neighbourhood not to be surveyed; two neighbourhoods of one stratum with the same
 // name; a list changed by hand (a pick with decimals, a block with a blank).
@@ -87,21 +84,6 @@ class TestXForms : public QObject {
     Q_OBJECT
 private slots:
     void formFilledInOdksEngineAndReadBack() {
-        // KORVA_NODE names another Node to try the engine with (Debian 12's, say).
-        const QString node = qEnvironmentVariableIsSet("KORVA_NODE")
-                                 ? qEnvironmentVariable("KORVA_NODE")
-                                 : QStandardPaths::findExecutable(QStringLiteral("node"));
-        if (node.isEmpty())
-            QFAIL("Node is not installed: run tools/setup.sh (Debian's nodejs and npm, then the engine's "
-                  "modules)");
-        if (!QFileInfo::exists(kEngineDir +
-                               QStringLiteral("/node_modules/@getodk/xforms-engine/package.json")) ||
-            !QFileInfo::exists(kEngineDir + QStringLiteral("/node_modules/jsdom/package.json")))
-            QFAIL(qPrintable(
-                QStringLiteral("ODK's engine is not installed in %1/node_modules: run tools/setup.sh "
-                               "(npm ci from the lock file)")
-                    .arg(kEngineDir)));
-
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const FieldPlan plan = smallPlan();
@@ -121,15 +103,11 @@ private slots:
         job.close();
 
         const QString phone = dir.filePath(QStringLiteral("instances"));
-        QProcess engine;
-        engine.setWorkingDirectory(kEngineDir);
-        engine.setProcessChannelMode(QProcess::MergedChannels);
-        engine.start(node, {kEngineDir + QStringLiteral("/fill.mjs"), form, job.fileName(), phone});
-        QVERIFY(engine.waitForFinished(180000));
-        const QString output = QString::fromUtf8(engine.readAll());
-        if (engine.exitStatus() != QProcess::NormalExit || engine.exitCode() != 0)
-            QFAIL(qPrintable(QStringLiteral("the engine's checks failed:\n") + output));
-        QVERIFY2(output.contains(QLatin1String("# all checks passed")), qPrintable(output));
+        try {
+            test::fillInOdksEngine(form, job.fileName(), phone);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
 
         // What the phone sent, read back: the counts typed, the block as listed, the warning kept.
         const Submissions read = readSubmissions(phone, plan);

@@ -72,6 +72,31 @@ QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& ini
     return answer.mid(5);
 }
 
+QString ScriptedDialogs::openFile(const QString& caption, const QString& filter, const QString& initialPath) {
+    Q_UNUSED(filter);
+    const QString answer = take({QStringLiteral("open"), caption, initialPath},
+                                {QStringLiteral("file"), QStringLiteral("cancel")});
+    if (answer == QLatin1String("cancel"))
+        return {};
+    return answer.mid(5);
+}
+
+int ScriptedDialogs::choose(const QString& caption, const QString& text, const QStringList& buttons,
+                            const QString& details) {
+    const Shown shown{QStringLiteral("choice"), caption, text, details, buttons};
+    const QString answer = take(shown, {QStringLiteral("button"), QStringLiteral("cancel")});
+    if (answer == QLatin1String("cancel"))
+        return static_cast<int>(buttons.size()) - 1;
+    const qsizetype index = buttons.indexOf(answer.mid(7)); // after "button "
+    if (index >= 0)
+        return static_cast<int>(index);
+    const QString problem = QStringLiteral("resposta '%1' não é um dos botões (%2) do diálogo \"%3\"")
+                                .arg(answer, buttons.join(QStringLiteral(", ")), text);
+    if (failure)
+        failure(problem);
+    throw std::runtime_error(problem.toStdString());
+}
+
 void ScriptedDialogs::error(const QString& text, const QString& details) {
     take({QStringLiteral("error"), errorCaption(), text, details}, {QStringLiteral("ok")});
 }

@@ -13,13 +13,15 @@ namespace korva {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // information, question, confirmation, error, input, save, folder, output
+        QString kind; // information, question, confirmation, error, input, save, open, folder, choice, output
         QString caption;
         QString text;
-        QString details = {}; // the error box's details part
+        QString details = {};     // the error box's details part, a choice's list
+        QStringList buttons = {}; // a choice's buttons
     };
-    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview". The save and
-    // the folder dialogs take "file <PATH>" or "cancel". At the report
+    // Answers: "yes", "no", "ok", "cancel", "text <TEXT>", "file <PATH>", "preview", "button <TEXT>".
+    // The save, the open and the folder dialogs take "file <PATH>" or "cancel"; a question with
+    // buttons of its own (kind "choice") takes "button <TEXT>" or "cancel" (its last button). At the report
     // output dialog "file <PATH>" writes a PDF file, "preview" previews, "ok" prints on the default
     // printer and "cancel" prints nothing.
     void queue(const QString& answer) { answers_.append(answer); }
@@ -37,6 +39,9 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     QString chooseFolder(const QString& caption, const QString& initialPath) override;
+    QString openFile(const QString& caption, const QString& filter, const QString& initialPath) override;
+    int choose(const QString& caption, const QString& text, const QStringList& buttons,
+               const QString& details = {}) override;
     void error(const QString& text, const QString& details = {}) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 

@@ -1,8 +1,11 @@
 // korva-bench: timings of the data layer, the results calculation and the plan report against
 // plain SQLite or drawing directly on a PDF writer, and of the state overview against reading its
-// files in a plain loop, as ratios. Run on demand; it is not a test. `korva-bench panorama` runs
-// the state overview's alone, `korva-bench blocks` the calculation of a survey typed by block alone.
+// files in a plain loop, and of the import of what the phones collected against parsing it in a
+// plain loop, as ratios. Run on demand; it is not a test. `korva-bench panorama` runs the state
+// overview's alone, `korva-bench blocks` the calculation of a survey typed by block alone,
+// `korva-bench fieldform` the import's alone.
 
+#include "FieldImportBench.h"
 #include "core/numbers/NumberText.h"
 #include "core/package/DataPackage.h"
 #include "core/panorama/Panorama.h"
@@ -791,6 +794,11 @@ int main(int argc, char** argv) {
         panoramaBenchmark();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("fieldform"))) {
+        std::printf("korva-bench fieldform: best of 3 runs each\n");
+        fieldImportBenchmark();
+        return 0;
+    }
     korva::Application::prepare(app);
     Bench bench;
     if (app.arguments().contains(QStringLiteral("blocks"))) {
@@ -835,5 +843,6 @@ int main(int argc, char** argv) {
          "drawn directly");
 
     panoramaBenchmark();
+    fieldImportBenchmark();
     return 0;
 }

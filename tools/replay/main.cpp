@@ -11,8 +11,9 @@
 //   choose W.C ITEM            choose ITEM of a combo box or lookup list
 //   select W.C ROW COLUMN      make a grid cell current (0-based row and column as shown); `type`
 //                              then edits it, and moving to another row or a button stores the row
-//   answer yes|no|ok|cancel|text TEXT|file PATH|preview   queue the answer to the next dialog
-//                              (`file PATH` answers a save dialog and a folder dialog alike)
+//   answer yes|no|ok|cancel|text TEXT|file PATH|preview|button TEXT   queue the answer to the next dialog
+//                              (`file PATH` answers a save, an open and a folder dialog alike;
+//                              `button TEXT` presses a button of a "choice", `cancel` its last one)
 //   close W                    close a window by its frame
 //   dump                       print every table's rows, every named control's text, the
 //                              background colour of every coloured panel and every grid's cells
@@ -131,6 +132,8 @@ QString dialogJson(const ScriptedDialogs::Shown& shown) {
         .addText(QStringLiteral("text"), shown.text);
     if (!shown.details.isEmpty())
         dialog.addText(QStringLiteral("details"), shown.details);
+    if (!shown.buttons.isEmpty())
+        dialog.addText(QStringLiteral("buttons"), shown.buttons.join(QStringLiteral(" | ")));
     return JsonObject().add(QStringLiteral("dialog"), dialog.str()).str();
 }
 
@@ -465,7 +468,7 @@ private:
             static const QStringList simple{QStringLiteral("yes"), QStringLiteral("no"), QStringLiteral("ok"),
                                             QStringLiteral("cancel"), QStringLiteral("preview")};
             if (!simple.contains(rest) && !rest.startsWith(QLatin1String("text")) &&
-                !rest.startsWith(QLatin1String("file ")))
+                !rest.startsWith(QLatin1String("file ")) && !rest.startsWith(QLatin1String("button ")))
                 fail(QStringLiteral("resposta inválida: %1").arg(rest));
             if (rest.startsWith(QLatin1String("text")) && rest != QLatin1String("text") &&
                 !rest.startsWith(QLatin1String("text ")))

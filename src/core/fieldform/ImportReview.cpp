@@ -113,6 +113,58 @@ ImportReview reviewImport(const Submissions& read, const QList<BlockRow>& stored
     return review;
 }
 
+QString reviewSummary(const ImportReview& review) {
+    const qsizetype read =
+        review.added.size() + review.replaced.size() + review.refused.size() + review.unchanged.size();
+    QString text = QStringLiteral("Submissões lidas: %1\n"
+                                  "Quarteirões a incluir: %2\n"
+                                  "Quarteirões a substituir: %3\n"
+                                  "Submissões recusadas (não serão gravadas): %4\n"
+                                  "Já importadas antes (nada muda): %5")
+                       .arg(read)
+                       .arg(review.added.size())
+                       .arg(review.replaced.size())
+                       .arg(review.refused.size())
+                       .arg(review.unchanged.size());
+    return text;
+}
+
+QString reviewLines(const ImportReview& review, int mostLines) {
+    QStringList lines;
+    const auto of = [](const Candidate& c) {
+        QString text = QStringLiteral("%1, de %2").arg(blockText(c.row.key), dayText(c.date));
+        if (!c.agent.isEmpty())
+            text += QStringLiteral(" (%1)").arg(c.agent);
+        return text;
+    };
+    for (const Candidate& c : review.added)
+        lines << QStringLiteral("Incluir: %1 — %2").arg(of(c), c.where);
+    for (const Replacement& r : review.replaced) {
+        QStringList changes;
+        for (int i = 0; i < kCounts; ++i)
+            if (r.stored.counts[i] != r.submission.row.counts[i])
+                changes << QStringLiteral("%1 %2 → %3")
+                               .arg(countTitle(i))
+                               .arg(r.stored.counts[i])
+                               .arg(r.submission.row.counts[i]);
+        if (changes.isEmpty())
+            changes << QStringLiteral("os mesmos números");
+        lines << QStringLiteral("Substituir: %1 — %2; antes: %3 — %4")
+                     .arg(of(r.submission), changes.join(QStringLiteral("; ")), r.stored.origem,
+                          r.submission.where);
+    }
+    for (const Refusal& r : review.refused)
+        lines << QStringLiteral("Recusar: %1 — %2").arg(r.where, r.reason);
+    for (const Replacement& r : review.unchanged)
+        lines << QStringLiteral("Já importada: %1 — %2").arg(of(r.submission), r.submission.where);
+    if (lines.size() > mostLines) {
+        const qsizetype more = lines.size() - mostLines;
+        lines.resize(mostLines);
+        lines << QStringLiteral("… e mais %1: salve a lista para ver todas.").arg(more);
+    }
+    return lines.join(u'\n');
+}
+
 QByteArray reviewCsv(const ImportReview& review) {
     QStringList header{QStringLiteral("Acao"),       QStringLiteral("Estrato"), QStringLiteral("Item"),
                        QStringLiteral("Quarteirao"), QStringLiteral("Data"),    QStringLiteral("Agente"),

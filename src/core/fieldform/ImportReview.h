@@ -38,6 +38,11 @@ struct ImportReview {
 // So importing the same files again changes nothing.
 ImportReview reviewImport(const Submissions& read, const QList<BlockRow>& stored);
 
+// The review in words, for the dialog that asks whether to import: how many submissions were read
+// and what becomes of them, then one line per submission (at most `mostLines`, then how many more).
+QString reviewSummary(const ImportReview& review);
+QString reviewLines(const ImportReview& review, int mostLines = 2000);
+
 // The review as a CSV (the program's CSV: UTF-8 with a byte-order mark, ";", CR LF): one line per
 // submission, added, replaced, refused and already imported in this order, with the counts it brings
 // and those of the row it replaces.

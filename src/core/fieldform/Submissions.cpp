@@ -50,35 +50,52 @@ QString quoted(const QString& text) {
 }
 
 // A submission's id as ODK writes it ("uuid:…"); KoBoToolbox's _uuid leaves out the "uuid:".
+bool isBareUuid(QStringView id) {
+    if (id.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const char16_t c = id[i].unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (dash ? c != u'-' : !hex)
+            return false;
+    }
+    return true;
+}
 QString canonicalId(const QString& text) {
-    static const QRegularExpression bareUuid(
-        QStringLiteral("^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"));
     const QString id = text.trimmed();
-    return bareUuid.match(id).hasMatch() ? QStringLiteral("uuid:") + id : id;
+    return isBareUuid(id) ? QStringLiteral("uuid:") + id : id;
+}
+
+// Digits only, after one sign at most.
+bool isWholeNumber(QStringView text) {
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        text = text.mid(1);
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A count as the form gives it: digits only (a minus sign for the refusal to name), within the
 // 32 bits of the column.
 std::optional<int> count(const Fields& f, int i, QStringList& problems) {
-    const QString name = countTitle(i);
     const QString text = f.values.value(QLatin1String(kCountFields[i])).trimmed();
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     if (text.isEmpty()) {
-        problems << QStringLiteral("%1 em branco").arg(name);
+        problems << QStringLiteral("%1 em branco").arg(countTitle(i));
         return std::nullopt;
     }
-    if (!whole.match(text).hasMatch()) {
-        problems << QStringLiteral("%1 não é um número inteiro: %2").arg(name, quoted(text));
+    if (!isWholeNumber(text)) {
+        problems << QStringLiteral("%1 não é um número inteiro: %2").arg(countTitle(i), quoted(text));
         return std::nullopt;
     }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (ok && value < 0) {
-        problems << QStringLiteral("%1 negativo (%2)").arg(name, text);
+        problems << QStringLiteral("%1 negativo (%2)").arg(countTitle(i), text);
         return std::nullopt;
     }
     if (!ok || value > kIntMax) {
-        problems << QStringLiteral("%1 acima de %2 (%3)").arg(name).arg(kIntMax).arg(num::excerpt(text));
+        problems
+            << QStringLiteral("%1 acima de %2 (%3)").arg(countTitle(i)).arg(kIntMax).arg(num::excerpt(text));
         return std::nullopt;
     }
     return static_cast<int>(value);
@@ -99,10 +116,9 @@ Checked check(const Fields& f, const QString& where, const Context& ctx) {
                            "os quarteirões podem ter mudado")
                 .arg(quoted(f.version), ctx.version),
             id);
-    static const QRegularExpression blank(QStringLiteral("\\s"));
     if (id.isEmpty())
         return refusal(where, QStringLiteral("submissão sem identificador (instanceID)"));
-    if (id.size() > kMostTextLength || id.contains(blank))
+    if (id.size() > kMostTextLength || std::any_of(id.begin(), id.end(), [](QChar c) { return c.isSpace(); }))
         return refusal(where, QStringLiteral("identificador da submissão inválido: %1").arg(quoted(id)));
 
     QStringList problems;

@@ -673,6 +673,8 @@ long double parseFieldFloat(const QString& text, const QString& column) {
     return value;
 }
 
+} // namespace
+
 void checkLength(const ColumnDef& c, const QString& text) {
     if (c.type == ColumnType::Text && text.size() > c.size)
         throw KorvaError(
@@ -680,8 +682,6 @@ void checkLength(const ColumnDef& c, const QString& text) {
                            "nada foi gravado.")
                 .arg(num::excerpt(text), QString::number(text.size()), QString::number(c.size), c.name));
 }
-
-} // namespace
 
 void Cursor::setText(int col, const QString& text) {
     const ColumnDef& c = column(col);

@@ -19,6 +19,9 @@ namespace korva::store {
 class Connection;
 class Cursor;
 
+// A text too long for its column stops a write with a message naming both (KorvaError).
+void checkLength(const ColumnDef& column, const QString& text);
+
 // Something that follows a cursor: a bound control, a data source's listener or a detail
 // cursor's master link. Exceptions thrown from these calls stop the cursor operation.
 class DataLink {

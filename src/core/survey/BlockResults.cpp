@@ -3,8 +3,14 @@
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
 #include "core/store/Columns.h"
+#include "core/store/Connection.h"
 #include "core/store/Cursor.h"
+#include "core/store/Schema.h"
+#include "core/store/StoreError.h"
 #include "core/store/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace korva::results {
 
@@ -166,28 +172,47 @@ QSet<QString> strataWithBlockResults(store::Connection& connection) {
 }
 
 void storeBlockResults(store::Connection& connection, const QList<BlockResult>& rows) {
-    for (const BlockResult& r : rows)
+    const store::TableDef& def = *store::findTable(QString::fromUtf8(table::ResultadosQuarteirao));
+    const store::ColumnDef& blockColumn = def.columns[def.columnIndex(QString::fromUtf8(col::Quarteirao))];
+    for (const BlockResult& r : rows) {
         if (const QString problem = blockProblem(r); !problem.isEmpty())
             throw KorvaError(problem);
-    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
-    QHash<BlockKey, int> stored = rowsOfBlocks(blocks);
-    store::Transaction transaction(connection, {&blocks});
+        store::checkLength(blockColumn, r.block);
+    }
+    if (rows.isEmpty())
+        return;
+
+    // One statement, prepared once: a block's row is added, or replaces the row of the same block.
+    QStringList columns{store::quoted(QString::fromUtf8(col::Estrato)),
+                        store::quoted(QString::fromUtf8(col::Item)),
+                        store::quoted(QString::fromUtf8(col::Quarteirao))};
+    QStringList updates;
+    for (const char* name : enteredCountColumns())
+        columns << store::quoted(QString::fromUtf8(name));
+    columns << store::quoted(QString::fromUtf8(col::Origem));
+    for (qsizetype i = 3; i < columns.size(); ++i)
+        updates << QStringLiteral("%1 = excluded.%1").arg(columns[i]);
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+            .arg(store::quoted(QString::fromUtf8(table::ResultadosQuarteirao)),
+                 columns.join(QStringLiteral(", ")),
+                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                 columns.mid(0, 3).join(QStringLiteral(", ")), updates.join(QStringLiteral(", ")));
+
+    store::Transaction transaction(connection, {});
+    QSqlQuery query(connection.database());
+    if (!query.prepare(sql))
+        throw store::storeError(query.lastError());
     for (const BlockResult& r : rows) {
-        const BlockKey key{r.stratum, r.item, r.block};
-        if (const auto found = stored.constFind(key); found != stored.cend()) {
-            blocks.setRecNo(*found + 1);
-            blocks.edit();
-        } else {
-            blocks.append();
-            blocks.setInteger(col::Estrato, r.stratum);
-            blocks.setInteger(col::Item, r.item);
-            blocks.setText(col::Quarteirao, r.block);
-        }
+        int at = 0;
+        query.bindValue(at++, r.stratum);
+        query.bindValue(at++, r.item);
+        query.bindValue(at++, r.block);
         for (int i = 0; i < kEnteredCounts; ++i)
-            blocks.setInteger(QString::fromUtf8(enteredCountColumns()[i]), enteredCount(r.counts, i));
-        blocks.setText(col::Origem, r.origin);
-        blocks.post();
-        stored.insert(key, blocks.recNo() - 1);
+            query.bindValue(at++, enteredCount(r.counts, i));
+        query.bindValue(at++, r.origin);
+        if (!query.exec())
+            throw store::storeError(query.lastError());
     }
     transaction.commit();
 }

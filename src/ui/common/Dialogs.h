@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace korva {
 
@@ -34,6 +35,13 @@ public:
     virtual QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) = 0;
     // Folder dialog: the chosen folder, or empty when cancelled.
     virtual QString chooseFolder(const QString& caption, const QString& initialPath) = 0;
+    // Open-file dialog (the filter as saveFile's): the chosen file, or empty when cancelled.
+    virtual QString openFile(const QString& caption, const QString& filter, const QString& initialPath) = 0;
+    // A question answered by one of `buttons` (the last one is what closing the box means, as
+    // "Cancelar"): the index of the button pressed. `details`, when there are any, are shown below
+    // the text in a box of their own that scrolls.
+    virtual int choose(const QString& caption, const QString& text, const QStringList& buttons,
+                       const QString& details = {}) = 0;
     // The standard error box; `details`, when there are any, go into its details part.
     virtual void error(const QString& text, const QString& details = {}) = 0;
     // The report engine's output dialog for the report `name` titled `title`: printer, preview or

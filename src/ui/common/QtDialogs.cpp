@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,14 @@ namespace korva {
 namespace {
 QWidget* parentWindow() {
     return QApplication::activeWindow();
+}
+// Filters come as "Name|pattern|Name|pattern"; Qt's dialogs want "Name (pattern);;Name (pattern)".
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+    return filters.isEmpty() ? filter : filters.join(QStringLiteral(";;"));
 }
 // The report engine's output dialog: the printer, the preview or a file (PDF).
 class OutputDialog : public QDialog {
@@ -176,13 +185,44 @@ QString QtDialogs::input(const QString& caption, const QString& prompt, const QS
 }
 
 QString QtDialogs::saveFile(const QString& caption, const QString& filter, const QString& initialPath) {
-    // Filters come as "Name|pattern|Name|pattern"; Qt's dialog wants "Name (pattern);;Name (pattern)".
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
-    return QFileDialog::getSaveFileName(parentWindow(), caption, initialPath,
-                                        filters.isEmpty() ? filter : filters.join(QStringLiteral(";;")));
+    return QFileDialog::getSaveFileName(parentWindow(), caption, initialPath, qtFilter(filter));
+}
+QString QtDialogs::openFile(const QString& caption, const QString& filter, const QString& initialPath) {
+    return QFileDialog::getOpenFileName(parentWindow(), caption, initialPath, qtFilter(filter));
+}
+int QtDialogs::choose(const QString& caption, const QString& text, const QStringList& buttons,
+                      const QString& details) {
+    QDialog box(parentWindow());
+    box.setObjectName(QStringLiteral("ChooseDialog"));
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(text, &box);
+    label->setObjectName(QStringLiteral("LabelPergunta"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    if (!details.isEmpty()) {
+        auto* list = new QPlainTextEdit(details, &box);
+        list->setObjectName(QStringLiteral("MemoDetalhes"));
+        list->setReadOnly(true);
+        list->setLineWrapMode(QPlainTextEdit::NoWrap);
+        list->setMinimumSize(720, 320);
+        layout->addWidget(list, 1);
+    }
+    auto* row = new QDialogButtonBox(&box);
+    int chosen = static_cast<int>(buttons.size()) - 1; // closing the box
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = row->addButton(buttons[i], QDialogButtonBox::ActionRole);
+        QObject::connect(b, &QPushButton::clicked, &box, [&box, &chosen, i] {
+            chosen = static_cast<int>(i);
+            box.accept();
+        });
+        if (i == 0)
+            b->setDefault(true);
+    }
+    layout->addWidget(row);
+    box.exec();
+    return chosen;
 }
 
 QString QtDialogs::chooseFolder(const QString& caption, const QString& initialPath) {

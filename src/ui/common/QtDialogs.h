@@ -14,6 +14,9 @@ public:
     QString input(const QString& caption, const QString& prompt, const QString& defaultText) override;
     QString saveFile(const QString& caption, const QString& filter, const QString& initialPath) override;
     QString chooseFolder(const QString& caption, const QString& initialPath) override;
+    QString openFile(const QString& caption, const QString& filter, const QString& initialPath) override;
+    int choose(const QString& caption, const QString& text, const QStringList& buttons,
+               const QString& details = {}) override;
     void error(const QString& text, const QString& details = {}) override;
     ReportDestination reportOutput(const QString& name, const QString& title) override;
 };

@@ -293,6 +293,8 @@ PorQuarteiraoPage::PorQuarteiraoPage(WorkWindow& frame) : QObject(&frame), frame
     onClick(SpBtnAcrescentarQuart, this, &PorQuarteiraoPage::SpBtnAcrescentarQuartClick);
     onClick(SpBtnGravarQuart, this, &PorQuarteiraoPage::SpBtnGravarQuartClick);
     onClick(SpBtnExcluirQuart, this, &PorQuarteiraoPage::SpBtnExcluirQuartClick);
+    onClick(SpBtnFormularioCampo, this, &PorQuarteiraoPage::SpBtnFormularioCampoClick);
+    onClick(SpBtnImportarCampo, this, &PorQuarteiraoPage::SpBtnImportarCampoClick);
     connect(ComboBoxEstratoQuart, &QComboBox::activated, this,
             [this](int index) { runHandler([this, index] { ComboBoxEstratoQuartClick(index); }); });
     connect(&frame_, &WorkWindow::sheetShown, this, [this](QWidget* sheet) {
@@ -332,7 +334,7 @@ void PorQuarteiraoPage::buildLayout() {
     model_ = new BlockGridModel(this);
     GridQuarteiroes = new BlockGrid(sheet);
     GridQuarteiroes->setObjectName(QStringLiteral("GridQuarteiroes"));
-    GridQuarteiroes->setGeometry(8, 72, 809, 250);
+    GridQuarteiroes->setGeometry(8, 72, 809, 206);
     GridQuarteiroes->setModel(model_);
     for (int i = 0; i < model_->columns().size(); ++i)
         GridQuarteiroes->setColumnWidth(i, model_->columns()[i].width);
@@ -340,7 +342,7 @@ void PorQuarteiraoPage::buildLayout() {
     GridQuarteiroes->verticalHeader()->setDefaultSectionSize(GridQuarteiroes->fontMetrics().height() + 6);
 
     // A block not in the lists: its neighbourhood and its number.
-    const int y = 332;
+    const int y = 288;
     look::label(sheet, QStringLiteral("Bairro :"), 8, y + 4);
     ComboBoxBairroQuart = new QComboBox(sheet);
     ComboBoxBairroQuart->setObjectName(QStringLiteral("ComboBoxBairroQuart"));
@@ -363,6 +365,20 @@ void PorQuarteiraoPage::buildLayout() {
                                         QStringLiteral("excluir"));
     SpBtnExcluirQuart->setToolTip(QStringLiteral("Excluir os resultados do quarteirão"));
     SpBtnExcluirQuart->setGeometry(716, y - 7, 100, 38);
+
+    // The field form for phones, and what the phones collected.
+    SpBtnFormularioCampo =
+        new SpeedButton(sheet, QStringLiteral("SpBtnFormularioCampo"), QStringLiteral("Formulário de campo"),
+                        QStringLiteral("relatorio"));
+    SpBtnFormularioCampo->setToolTip(QStringLiteral(
+        "Grava o formulário do levantamento para celulares (ODK Collect, KoBoToolbox, Enketo)"));
+    SpBtnFormularioCampo->setGeometry(8, y + 40, 200, 38);
+    SpBtnImportarCampo =
+        new SpeedButton(sheet, QStringLiteral("SpBtnImportarCampo"),
+                        QStringLiteral("Importar resultados de campo"), QStringLiteral("pasta"));
+    SpBtnImportarCampo->setToolTip(
+        QStringLiteral("Lê as submissões dos celulares (uma pasta delas ou o CSV exportado do servidor)"));
+    SpBtnImportarCampo->setGeometry(216, y + 40, 250, 38);
 }
 
 bool PorQuarteiraoPage::eventFilter(QObject* watched, QEvent* event) {

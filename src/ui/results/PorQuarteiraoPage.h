@@ -35,6 +35,8 @@ public:
     SpeedButton* SpBtnAcrescentarQuart;
     SpeedButton* SpBtnGravarQuart;
     SpeedButton* SpBtnExcluirQuart;
+    SpeedButton* SpBtnFormularioCampo; // saves the survey's field form for phones
+    SpeedButton* SpBtnImportarCampo;   // imports what the phones collected
 
     void TabSheetPorQuarteiraoShow();
     void TabSheetPorQuarteiraoHide();
@@ -42,6 +44,8 @@ public:
     void SpBtnAcrescentarQuartClick();
     void SpBtnGravarQuartClick();
     void SpBtnExcluirQuartClick();
+    void SpBtnFormularioCampoClick();
+    void SpBtnImportarCampoClick();
 
     // Stores the row typed in and not stored yet, if any (KorvaError when it cannot be stored).
     void storePending();
