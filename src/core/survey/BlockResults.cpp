@@ -122,14 +122,6 @@ template <class Rows> QHash<QString, QList<StratumCounts>> groupedByStratum(cons
     return out;
 }
 
-QHash<QString, StratumCounts> sumsOf(const QHash<QString, QList<StratumCounts>>& blocks) {
-    QHash<QString, StratumCounts> out;
-    out.reserve(blocks.size());
-    for (auto it = blocks.begin(); it != blocks.end(); ++it)
-        out.insert(it.key(), sumOfBlocks(it.value()));
-    return out;
-}
-
 } // namespace
 
 QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& rows) {
@@ -141,22 +133,23 @@ QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& ro
 }
 
 QHash<QString, StratumCounts> storedBlockSums(store::Connection& connection) {
-    // Only the stratum and the counts of each row: the blocks' names are not needed for the sums.
+    // The store adds each stratum's blocks up itself: one row a stratum comes back.
     QStringList columns{QString::fromUtf8(col::Estrato)};
     for (const char* c : enteredCountColumns())
-        columns << QString::fromUtf8(c);
-    store::Cursor blocks(connection, QStringLiteral("SomasDosQuarteiroes"));
-    blocks.setStatement(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-            .arg(columns.join(QLatin1String(", ")), QString::fromUtf8(table::ResultadosQuarteirao)));
-    blocks.open();
-    const int stratum = blocks.columnIndex(col::Estrato);
-    const EnteredCountReader counts(blocks);
-    QList<std::pair<long long, StratumCounts>> rows;
-    rows.reserve(blocks.rowCount());
-    for (int row = 0; row < blocks.rowCount(); ++row)
-        rows.append({blocks.rowInteger(row, stratum), counts.read(row)});
-    return sumsOf(groupedByStratum(rows));
+        columns << QStringLiteral("SUM(%1) AS %1").arg(QString::fromUtf8(c));
+    store::Cursor sums(connection, QStringLiteral("SomasDosQuarteiroes"));
+    sums.setStatement(QStringLiteral("SELECT %1 FROM %2 GROUP BY %3")
+                          .arg(columns.join(QLatin1String(", ")),
+                               QString::fromUtf8(table::ResultadosQuarteirao),
+                               QString::fromUtf8(col::Estrato)));
+    sums.open();
+    const int stratum = sums.columnIndex(col::Estrato);
+    const EnteredCountReader counts(sums);
+    QHash<QString, StratumCounts> out;
+    out.reserve(sums.rowCount());
+    for (int row = 0; row < sums.rowCount(); ++row)
+        out.insert(QString::number(sums.rowInteger(row, stratum)), counts.read(row));
+    return out;
 }
 
 QSet<QString> strataWithBlockResults(store::Connection& connection) {
