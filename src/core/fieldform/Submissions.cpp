@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstdio>
 #include <variant>
 
 namespace korva::fieldform {
@@ -75,10 +76,27 @@ bool isWholeNumber(QStringView text) {
            std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// The fields' names as the submissions' values are keyed, made once.
+const QString& fieldName(const char* field) {
+    static const QHash<QByteArray, QString> names = [] {
+        QHash<QByteArray, QString> out;
+        for (const char* f : kCountFields)
+            out.insert(f, QLatin1String(f));
+        for (const char* f :
+             {kSurveyField, kVersionField, kStratumField, kItemField, kBlockField, kAgentField, kDateField})
+            out.insert(f, QLatin1String(f));
+        return out;
+    }();
+    return *names.constFind(QByteArray::fromRawData(field, qstrlen(field)));
+}
+QString valueOf(const Fields& f, const char* field) {
+    return f.values.value(fieldName(field)).trimmed();
+}
+
 // A count as the form gives it: digits only (a minus sign for the refusal to name), within the
 // 32 bits of the column.
 std::optional<int> count(const Fields& f, int i, QStringList& problems) {
-    const QString text = f.values.value(QLatin1String(kCountFields[i])).trimmed();
+    const QString text = valueOf(f, kCountFields[i]);
     if (text.isEmpty()) {
         problems << QStringLiteral("%1 em branco").arg(countTitle(i));
         return std::nullopt;
@@ -122,9 +140,9 @@ Checked check(const Fields& f, const QString& where, const Context& ctx) {
         return refusal(where, QStringLiteral("identificador da submissão inválido: %1").arg(quoted(id)));
 
     QStringList problems;
-    const QString stratumText = f.values.value(QLatin1String(kStratumField)).trimmed();
-    const QString itemText = f.values.value(QLatin1String(kItemField)).trimmed();
-    const QString blockValue = f.values.value(QLatin1String(kBlockField)).trimmed();
+    const QString stratumText = valueOf(f, kStratumField);
+    const QString itemText = valueOf(f, kItemField);
+    const QString blockValue = valueOf(f, kBlockField);
     BlockKey key{0, 0, blockOfChoice(blockValue)};
     bool ok1 = false, ok2 = false;
     key.stratum = stratumText.toInt(&ok1);
@@ -152,7 +170,7 @@ Checked check(const Fields& f, const QString& where, const Context& ctx) {
         }
     }
 
-    const QString dateText = f.values.value(QLatin1String(kDateField)).trimmed();
+    const QString dateText = valueOf(f, kDateField);
     // ODK writes a date as yyyy-MM-dd; some exports add the time of day.
     const QDate date = QDate::fromString(dateText.left(10), Qt::ISODate);
     if (dateText.isEmpty())
@@ -160,7 +178,7 @@ Checked check(const Fields& f, const QString& where, const Context& ctx) {
     else if (!date.isValid() || (dateText.size() > 10 && dateText[10] != u'T'))
         problems << QStringLiteral("data inválida: %1").arg(quoted(dateText));
 
-    const QString agent = f.values.value(QLatin1String(kAgentField)).trimmed();
+    const QString agent = valueOf(f, kAgentField);
     if (agent.size() > kMostTextLength)
         problems << QStringLiteral("nome do agente com mais de %1 caracteres").arg(kMostTextLength);
 
@@ -386,7 +404,18 @@ public:
                 fields << current;
                 return true;
             } else {
+                // A run of plain bytes, taken at once.
+                qsizetype end = pos_;
+                while (end < buffer_.size()) {
+                    const char b = buffer_[end];
+                    if (b == delimiter_ || b == '\r' || b == '\n' || b == '"')
+                        break;
+                    ++end;
+                }
                 current += char(c);
+                current.append(buffer_.constData() + pos_, end - pos_);
+                bytes += end - pos_;
+                pos_ = end;
                 atStart = false;
             }
         }
@@ -573,7 +602,11 @@ Submissions readSubmissions(const QString& path, const FieldPlan& plan) {
 
 QString origemOf(const QString& where, const QString& instanceId, const QDate& date) {
     const QString shortWhere = where.size() > kLongestWhere ? u'…' + where.right(kLongestWhere - 1) : where;
-    return QStringLiteral("%1, submissão %2, %3").arg(shortWhere, instanceId, date.toString(Qt::ISODate));
+    char day[16] = "";
+    if (date.isValid())
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return shortWhere + QStringLiteral(", submissão ") + instanceId + QStringLiteral(", ") +
+           QLatin1String(day);
 }
 
 std::optional<ImportedFrom> importedFrom(const QString& origem) {
