@@ -177,8 +177,8 @@ private slots:
                                       << "A pasta %1/vazia não tem nenhum arquivo .xml de submissão.";
         QTest::newRow("other XML") << "outra/nota.xml" << QByteArray("<nota><de>Ana</de></nota>")
                                    << "Pasta de submissões"
-                                   << "outra/nota.xml não é uma submissão do formulário de campo: não é uma "
-                                      "submissão do formulário de campo do Korva.";
+                                   << "O arquivo outra/nota.xml não pode ser importado: não é uma submissão "
+                                      "do formulário de campo do Korva.";
         QTest::newRow("CSV of something else")
             << "outra.csv" << QByteArray("Nome;Idade\r\nAna;30\r\n") << "Arquivo CSV"
             << "O arquivo outra.csv não é uma exportação em CSV do formulário de campo: faltam as colunas";
