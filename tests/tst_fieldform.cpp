@@ -356,12 +356,12 @@ private slots:
                  QStringLiteral("A pasta %1/vazia não tem nenhum arquivo .xml de submissão.").arg(native));
         QCOMPARE(
             messageOf([&] { readSubmissions(forms, plan()); }),
-            QStringLiteral("Nenhum dos 2 arquivos .xml de formularios é uma submissão do formulário de campo "
-                           "(formularios/a.xml: não é uma submissão do formulário de campo do Korva)."));
-        QCOMPARE(messageOf([&] { readSubmissions(huge, plan()); }),
-                 QStringLiteral(
-                     "enorme.xml não é uma submissão do formulário de campo: arquivo de 1024,0 MB, grande "
-                     "demais para uma submissão (no máximo 1,0 MB)."));
+            QStringLiteral("Nenhum dos 2 arquivos .xml de formularios pode ser importado (formularios/a.xml: "
+                           "não é uma submissão do formulário de campo do Korva)."));
+        QCOMPARE(
+            messageOf([&] { readSubmissions(huge, plan()); }),
+            QStringLiteral("O arquivo enorme.xml não pode ser importado: arquivo de 1024,0 MB, grande demais "
+                           "para uma submissão (no máximo 1,0 MB)."));
         QCOMPARE(messageOf([&] { readSubmissions(text, plan()); }),
                  QStringLiteral("%1/notas.txt não é uma pasta de submissões nem um arquivo .csv ou .xml.")
                      .arg(native));

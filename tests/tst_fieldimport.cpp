@@ -177,8 +177,8 @@ private slots:
                                       << "A pasta %1/vazia não tem nenhum arquivo .xml de submissão.";
         QTest::newRow("other XML") << "outra/nota.xml" << QByteArray("<nota><de>Ana</de></nota>")
                                    << "Pasta de submissões"
-                                   << "outra/nota.xml não é uma submissão do formulário de campo: não é uma "
-                                      "submissão do formulário de campo do Korva.";
+                                   << "O arquivo outra/nota.xml não pode ser importado: não é uma submissão "
+                                      "do formulário de campo do Korva.";
         QTest::newRow("CSV of something else")
             << "outra.csv" << QByteArray("Nome;Idade\r\nAna;30\r\n") << "Arquivo CSV"
             << "O arquivo outra.csv não é uma exportação em CSV do formulário de campo: faltam as colunas";
@@ -200,6 +200,31 @@ private slots:
         const QString expected = message.contains(QLatin1String("%1")) ? message.arg(db.folder()) : message;
         QVERIFY2(errors[0][QStringLiteral("text")].toString().startsWith(expected),
                  qPrintable(errors[0][QStringLiteral("text")].toString()));
+        QVERIFY(r.table(QStringLiteral("ResultadosQuarteirao")).isEmpty());
+    }
+
+    // A list that cannot be saved (its folder is gone) says so and the review stays open: the list
+    // can still be saved elsewhere.
+    void reviewListThatCannotBeSavedKeepsTheReview() {
+        test::TempDatabase db;
+        seedTwoStrata();
+        writeFile(db.folder() + QStringLiteral("/celular/quebrada.xml"),
+                  "<levantamento id=\"korva-3509502-janeiro-de-2012\"><local>");
+        const QString missing = db.folder() + QStringLiteral("/nao-existe/lista.csv");
+        const QString list = db.folder() + QStringLiteral("/lista.csv");
+        const auto r =
+            test::replayInWorkWindow(kToBlocks + "answer button Pasta de submissões\nanswer file " +
+                                     db.folder() + "/celular\nanswer button Salvar lista\nanswer file " +
+                                     missing + "\nanswer ok\nanswer button Salvar lista\nanswer file " +
+                                     list + "\nanswer button Fechar\n" + kImport + "dump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        const QList<QJsonObject> errors = dialogsOf(r, QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0][QStringLiteral("text")].toString().startsWith(
+                     QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(missing)),
+                 qPrintable(errors[0][QStringLiteral("text")].toString()));
+        QCOMPARE(dialogsOf(r, QStringLiteral("choice")).size(), 4); // source, review three times
+        QVERIFY(QFile::exists(list));
         QVERIFY(r.table(QStringLiteral("ResultadosQuarteirao")).isEmpty());
     }
 };

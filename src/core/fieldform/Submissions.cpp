@@ -301,11 +301,8 @@ Submissions readFiles(const QString& base, const QStringList& relative, const QS
         const Refusal& first = out.refused.first();
         throw KorvaError(
             relative.size() == 1
-                ? QStringLiteral("%1 não é uma submissão do formulário de campo: %2.")
-                      .arg(first.where, first.reason)
-                : QStringLiteral(
-                      "Nenhum dos %1 arquivos .xml de %2 é uma submissão do formulário de campo (%3: "
-                      "%4).")
+                ? QStringLiteral("O arquivo %1 não pode ser importado: %2.").arg(first.where, first.reason)
+                : QStringLiteral("Nenhum dos %1 arquivos .xml de %2 pode ser importado (%3: %4).")
                       .arg(relative.size())
                       .arg(label, first.where, first.reason));
     }

@@ -8,6 +8,7 @@
 #include "core/store/DataModule.h"
 #include "ui/common/Dialogs.h"
 #include "ui/common/Forms.h"
+#include "ui/common/Handler.h"
 #include "ui/common/WorkWindow.h"
 #include "ui/results/EntradaDadosPage.h"
 #include "ui/results/PorQuarteiraoPage.h"
@@ -104,9 +105,12 @@ void PorQuarteiraoPage::SpBtnImportarCampoClick() {
             const QString to = dialogs().saveFile(
                 QStringLiteral("Salvar lista da importação"), QStringLiteral("Arquivo CSV|*.csv"),
                 QDir(documentsFolder()).filePath(QStringLiteral("importacao.csv")));
+            // A list that cannot be written says so and the review stays open.
             if (!to.isEmpty())
-                writeWhole(to, fieldform::reviewCsv(review),
-                           [&to](const QString& reason) { return failureIn(to, reason); });
+                runHandler([&] {
+                    writeWhole(to, fieldform::reviewCsv(review),
+                               [&to](const QString& reason) { return failureIn(to, reason); });
+                });
             continue;
         }
         if (pressed != QLatin1String("Importar"))
