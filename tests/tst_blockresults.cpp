@@ -82,19 +82,6 @@ using test::typeResults;
 
 const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
 
-// Two strata of the plan (300 and 431 buildings programmed). Stratum 1 lists blocks 3 and 7 of
-// Centro (item 1) and block 2 of Cambuí (item 2); stratum 2 block 4 of Parque.
-void seedTwoStrata() {
-    test::registerCampinas();
-    test::sqlExec(
-        QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 1000, 100, 40, 25, 10, 10, 4, "
-                       "2, 2), (3509502, 2, 1000, 100, 30, 25, 10, 10, 4, 2, 1)"));
-    test::addStrata({{1, 300}, {2, 431}});
-    test::sqlExec(
-        QStringLiteral("INSERT INTO DefinicaoQuart (Estrato, Item, Bairro, QuarteiroesATrabalhar) VALUES "
-                       "(1, 1, 'Centro', '3  -  7'), (1, 2, 'Cambuí', '2'), (2, 1, 'Parque', '4')"));
-}
-
 // The stored block rows of a dump, "stratum item block inspected aegTB ... albContainers origin".
 QStringList dumpedBlocks(const test::ReplayRun& r) {
     QStringList out;
@@ -324,7 +311,7 @@ private slots:
             typeBlock(3, QStringLiteral("80 0 2 0 1 0 1 1 0 0 0 0 0")) +
             "click @SpBtnGravarQuart\ninspect @GridQuarteiroes\ninspect @LabelSituacaoQuart\n";
         test::TempDatabase byBlock;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         const auto r = test::replayInWorkWindow(
             blocks + kToResults + typeResults(1, kStratumTwo) + kCalculate +
             "select @DBGrid1 0 2\ntype @DBGrid1 5\ninspect @DBGrid1\nselect @DBGrid1 1 2\ninspect "
@@ -365,7 +352,7 @@ private slots:
         QCOMPARE(precision[1][10].toString(), QStringLiteral("sem resultados por quarteirão"));
 
         test::TempDatabase byStratum;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         const auto typed = test::replayInWorkWindow(
             kToResults + typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
             typeResults(1, kStratumTwo) + kCalculate + "dump\n");
@@ -426,7 +413,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QStringList, stored);
         test::TempDatabase db;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         test::sqlExec(
             QStringLiteral("INSERT INTO ResultadosQuarteirao VALUES (1, 1, '3', 10, 1, 0, 0, 0, 0, 0, 0, "
                            "0, 0, 0, 0, 0, 'digitado')"));

@@ -8,6 +8,7 @@
 #include "core/files/Csv.h"
 #include "core/numbers/KorvaError.h"
 #include "core/numbers/NumberText.h"
+#include "core/survey/BlockResults.h"
 
 #include <QDir>
 #include <QFile>
@@ -564,6 +565,13 @@ private slots:
         QCOMPARE(importedFrom(o)->instanceId, QStringLiteral("uuid:1"));
         QCOMPARE(importedFrom(o)->date, QDate(2025, 3, 10));
         QVERIFY(!importedFrom(QStringLiteral("digitado")));
+        // Typed over an imported row, the row still tells which submission it came from.
+        const QString corrected = results::typedOrigin(o);
+        QVERIFY(corrected.startsWith(QStringLiteral("digitado sobre …")));
+        QCOMPARE(importedFrom(corrected)->instanceId, QStringLiteral("uuid:1"));
+        QCOMPARE(results::typedOrigin(corrected), corrected);
+        QCOMPARE(results::typedOrigin(QStringLiteral("digitado")), QStringLiteral("digitado"));
+        QCOMPARE(results::typedOrigin(QString()), QStringLiteral("digitado"));
         QVERIFY(!importedFrom(QStringLiteral("x, submissão uuid:1, 2025-02-30")));
     }
 };

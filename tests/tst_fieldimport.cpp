@@ -19,19 +19,6 @@ using test::kToBlocks;
 const QString kCalculate = QStringLiteral("click @SpBtnCalculoConsolidado\n");
 const QString kImport = QStringLiteral("click @SpBtnImportarCampo\n");
 
-// Two strata of the plan. Stratum 1 lists blocks 3 and 7 of Centro (item 1) and block 2 of Cambuí
-// (item 2); stratum 2 block 4 of Parque.
-void seedTwoStrata() {
-    test::registerCampinas();
-    test::sqlExec(
-        QStringLiteral("INSERT INTO PlanoAmostral VALUES (3509502, 1, 1000, 100, 40, 25, 10, 10, 4, "
-                       "2, 2), (3509502, 2, 1000, 100, 30, 25, 10, 10, 4, 2, 1)"));
-    test::addStrata({{1, 300}, {2, 431}});
-    test::sqlExec(
-        QStringLiteral("INSERT INTO DefinicaoQuart (Estrato, Item, Bairro, QuarteiroesATrabalhar) VALUES "
-                       "(1, 1, 'Centro', '3  -  7'), (1, 2, 'Cambuí', '2'), (2, 1, 'Parque', '4')"));
-}
-
 // What the phones must be offered, and the blocks the agents fill: stratum 1's three blocks sum to
 // the worked stratum of the calculation (270 inspected …), stratum 2's one block is its totals.
 const char kJob[] = R"json({
@@ -93,7 +80,7 @@ class TestFieldImport : public QObject {
 private slots:
     void roundTripGivesTheFiguresTypedByStratum() {
         test::TempDatabase byPhone;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         const QString form = byPhone.folder() + QStringLiteral("/formulario.xml");
         const auto saved = test::replayInWorkWindow(kToBlocks + "answer file " + form +
                                                     "\nanswer ok\nclick @SpBtnFormularioCampo\n");
@@ -118,8 +105,9 @@ private slots:
         const auto r = test::replayInWorkWindow(
             kToBlocks + fromPhone + "answer button Cancelar\n" + kImport + "dump\n" + fromPhone +
             "answer button Salvar lista\nanswer file " + list + "\nanswer button Importar\nanswer ok\n" +
-            kImport + test::kToResults + kCalculate + "dump\n" + kToBlocks + fromPhone +
-            "answer button Fechar\n" + kImport);
+            kImport + test::kToResults + kCalculate + "dump\n" + kToBlocks +
+            test::typeBlock(0, QStringLiteral("101 - - - - - - - - - - - -")) + "click @SpBtnGravarQuart\n" +
+            fromPhone + "answer button Fechar\n" + kImport + "dump\n");
         QVERIFY2(r.clean(), qPrintable(r.transcript()));
         QVERIFY(r.dumpAt(0)[QStringLiteral("tables")][QStringLiteral("ResultadosQuarteirao")]
                     .toArray()
@@ -148,20 +136,27 @@ private slots:
         QVERIFY(saved2.readAll().startsWith("\xEF\xBB\xBF"
                                             "Acao;Estrato;Item;Quarteirao;"));
 
-        // Each block row says which submission it came from.
+        // Each block row says which submission it came from; a block corrected by hand keeps its
+        // correction when the same submissions come again.
         const QJsonArray rows = r.table(QStringLiteral("ResultadosQuarteirao"));
+        QCOMPARE(rows[0][QStringLiteral("ImoveisInspecionados")].toInt(), 101);
+        QVERIFY(rows[0][QStringLiteral("Origem")].toString().startsWith(QStringLiteral("digitado sobre ")));
         QCOMPARE(rows.size(), 4);
         for (const QJsonValue& row : rows)
             QVERIFY2(row[QStringLiteral("Origem")].toString().contains(QStringLiteral(", submissão uuid:")),
                      qPrintable(row[QStringLiteral("Origem")].toString()));
 
         test::TempDatabase byStratum;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         const auto typed = test::replayInWorkWindow(
             test::kToResults + test::typeResults(0, QStringLiteral("270 1 8 0 2 2 3 4 0 1 0 1 3")) +
             test::typeResults(1, QStringLiteral("431 2 3 1 0 0 1 1 0 0 0 2 1")) + kCalculate + "dump\n");
         QVERIFY2(typed.clean(), qPrintable(typed.transcript()));
         const QJsonObject imported = r.dumpAt(1);
+        QCOMPARE(imported[QStringLiteral("tables")][QStringLiteral("ResultadosQuarteirao")][0]
+                         [QStringLiteral("ImoveisInspecionados")]
+                             .toInt(),
+                 100);
         for (const char* table : {"Consolidado", "Indices", "TotaisDoConsolidado", "PercentuaisCriadouros"})
             QCOMPARE(imported[QStringLiteral("tables")][QLatin1String(table)].toArray(),
                      typed.table(QLatin1String(table)));
@@ -189,7 +184,7 @@ private slots:
         QFETCH(QString, source);
         QFETCH(QString, message);
         test::TempDatabase db;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         writeFile(db.folder() + u'/' + file, bytes);
         const QString path = db.folder() + u'/' + file.section(u'/', 0, 0);
         const auto r = test::replayInWorkWindow(kToBlocks + "answer button " + source + "\nanswer file " +
@@ -207,7 +202,7 @@ private slots:
     // can still be saved elsewhere.
     void reviewListThatCannotBeSavedKeepsTheReview() {
         test::TempDatabase db;
-        seedTwoStrata();
+        test::planTwoStrataWithBlocks();
         writeFile(db.folder() + QStringLiteral("/celular/quebrada.xml"),
                   "<levantamento id=\"korva-3509502-janeiro-de-2012\"><local>");
         const QString missing = db.folder() + QStringLiteral("/nao-existe/lista.csv");

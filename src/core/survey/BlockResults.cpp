@@ -82,6 +82,14 @@ QString blockProblem(const BlockResult& row) {
     return {};
 }
 
+QString typedOrigin(const QString& stored) {
+    const QString typed = QString::fromUtf8(kTypedOrigin);
+    const QString over = typed + QStringLiteral(" sobre ");
+    if (stored.isEmpty() || stored == typed || stored.startsWith(over))
+        return stored.isEmpty() ? typed : stored;
+    return over + stored;
+}
+
 BlockResult readBlockResult(const store::Cursor& cursor) {
     BlockResult r;
     r.stratum = cursor.asInteger(col::Estrato);

@@ -23,6 +23,10 @@ namespace korva::results {
 
 // Where a block row came from when it was typed in the program.
 inline constexpr char kTypedOrigin[] = "digitado";
+// The Origem of counts typed over a stored row whose Origem was `stored`: "digitado", followed by
+// where the stored row was imported from when it was ("digitado sobre <origem>"), so that importing
+// the same submission again leaves the correction as it is.
+QString typedOrigin(const QString& stored);
 
 struct BlockResult {
     long long stratum = 0;

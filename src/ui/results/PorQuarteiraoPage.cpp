@@ -496,7 +496,7 @@ void PorQuarteiraoPage::storePending() {
     block.stratum = stratum_.toLongLong();
     block.item = row.line.item;
     block.block = row.line.block;
-    block.origin = QString::fromUtf8(results::kTypedOrigin);
+    block.origin = results::typedOrigin(row.line.stored ? row.line.stored->origin : QString());
     bool typed = false;
     for (int i = 0; i < kEnteredCounts; ++i) {
         const QString text = row.texts[i].trimmed();
