@@ -431,6 +431,28 @@ private slots:
                     .toString(),
                 QStringLiteral("1"));
     }
+
+    // "Excluir" removes a block's stored row once confirmed; a block without results says so.
+    void deletingABlock() {
+        test::TempDatabase db;
+        test::planTwoStrataWithBlocks();
+        test::sqlExec(
+            QStringLiteral("INSERT INTO ResultadosQuarteirao VALUES (1, 1, '3', 10, 1, 0, 0, 0, 0, 0, 0, "
+                           "0, 0, 0, 0, 0, 'digitado')"));
+        const auto r = test::replayInWorkWindow(
+            kToBlocks + "select @GridQuarteiroes 1 3\nanswer ok\nclick @SpBtnExcluirQuart\n" +
+            "select @GridQuarteiroes 0 3\nanswer no\nclick @SpBtnExcluirQuart\ndump\n" +
+            "answer yes\nclick @SpBtnExcluirQuart\ndump\n");
+        QVERIFY2(r.clean(), qPrintable(r.transcript()));
+        QCOMPARE(
+            r.dialogLines(),
+            (QStringList{"information|Korva|O quarteirão 7 do bairro de item 1 não tem resultados a excluir.",
+                         test::kDeleteQuestion, test::kDeleteQuestion}));
+        QCOMPARE(
+            r.dumpAt(0)[QStringLiteral("tables")][QStringLiteral("ResultadosQuarteirao")].toArray().size(),
+            1);
+        QVERIFY(r.table(QStringLiteral("ResultadosQuarteirao")).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBlockResults)

@@ -564,8 +564,13 @@ void PorQuarteiraoPage::SpBtnExcluirQuartClick() {
     if (r < 0)
         return;
     const BlockGridModel::Row row = model_->rowAt(r);
-    if (!row.pending && !row.line.stored && row.line.listed)
+    if (!row.pending && !row.line.stored && row.line.listed) {
+        dialogs().information(
+            QStringLiteral("O quarteirão %1 do bairro de item %2 não tem resultados a excluir.")
+                .arg(num::excerpt(row.line.block))
+                .arg(row.line.item));
         return;
+    }
     if (!dialogs().confirm(QStringLiteral("Deletar este registro?")))
         return;
     model_->rowAt(r).pending = false;
