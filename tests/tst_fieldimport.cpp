@@ -162,6 +162,28 @@ private slots:
                      typed.table(QLatin1String(table)));
     }
 
+    // A form that cannot be made says why, and no file is written.
+    void formRefused_data() {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no block drawn") << "UPDATE DefinicaoQuart SET QuarteiroesATrabalhar = NULL"
+                                        << "O plano não tem nenhum quarteirão a trabalhar";
+    }
+    void formRefused() {
+        QFETCH(QString, seed);
+        QFETCH(QString, message);
+        test::TempDatabase db;
+        test::planTwoStrataWithBlocks();
+        test::sqlExec(seed);
+        const auto r = test::replayInWorkWindow(kToBlocks + "answer ok\nclick @SpBtnFormularioCampo\n");
+        QVERIFY2(r.clean(true), qPrintable(r.transcript()));
+        const QList<QJsonObject> errors = dialogsOf(r, QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0][QStringLiteral("text")].toString().startsWith(message),
+                 qPrintable(errors[0][QStringLiteral("text")].toString()));
+        QVERIFY(dialogsOf(r, QStringLiteral("save")).isEmpty());
+    }
+
     // What is not a submission of the form says so, and nothing is stored.
     void badFilesStoreNothing_data() {
         QTest::addColumn<QString>("file");
