@@ -123,6 +123,12 @@ public:
             return columns_[column].readOnly ? QVariant(QColor(192, 192, 192)) : QVariant();
         case Qt::ForegroundRole:
             return column == kNote ? QVariant(QColor(128, 0, 0)) : QVariant();
+        case Qt::ToolTipRole:
+            // Where the counts came from and the note are longer than their columns: whole on hover.
+            if (column == kOrigin || column == kNote)
+                if (const QString t = text(row, column); !t.isEmpty())
+                    return t;
+            return {};
         default:
             return {};
         }
