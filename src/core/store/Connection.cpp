@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
+#include <sqlite3.h>
+#include <vector>
 
 namespace korva::store {
 
@@ -193,6 +196,36 @@ void Connection::exec(const QString& sql) {
     QSqlQuery q(database());
     if (!q.exec(sql))
         throw storeError(q.lastError());
+}
+
+void Connection::forEachIntegerRow(const QString& sql,
+                                   const std::function<void(const long long* values)>& row) {
+    const QVariant handle = database().driver()->handle();
+    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    if (!db)
+        throw storeError(
+            QSqlError(QString(), QStringLiteral("a conexão não está aberta"), QSqlError::ConnectionError));
+    const auto failure = [db] {
+        return storeError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
+                                    QSqlError::StatementError,
+                                    QString::number(sqlite3_extended_errcode(db))));
+    };
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        throw failure();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
+    const int columns = sqlite3_column_count(statement);
+    std::vector<long long> values(static_cast<size_t>(columns));
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            values[static_cast<size_t>(c)] = sqlite3_column_int64(statement, c);
+        row(values.data());
+    }
+    if (step != SQLITE_DONE)
+        throw failure();
 }
 
 void Connection::copyTo(const QString& path) {

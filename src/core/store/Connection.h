@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -34,6 +35,10 @@ public:
     QSqlDatabase database() const;
     // Runs one statement that returns no rows; throws on failure (see storeError()).
     void exec(const QString& sql);
+    // Runs a query whose columns are all integers and hands each row's values (NULL read as 0) to
+    // `row`, straight from SQLite: for scans of many rows, where a cursor's values would cost more
+    // than the reading. Throws on failure (see storeError()).
+    void forEachIntegerRow(const QString& sql, const std::function<void(const long long* values)>& row);
     // The database file, with its folder.
     QString fileName() const { return fileName_; }
     // Writes a consistent copy of the whole database into a new file `path`; throws on failure.

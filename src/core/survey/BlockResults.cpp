@@ -141,22 +141,23 @@ QHash<QString, QList<StratumCounts>> blocksOfStrata(const QList<BlockResult>& ro
 }
 
 QHash<QString, StratumCounts> storedBlockSums(store::Connection& connection) {
-    // The store adds each stratum's blocks up itself: one row a stratum comes back.
-    QStringList columns{QString::fromUtf8(col::Estrato)};
+    // Only the stratum and the counts of each row, read straight from the store and added up here.
+    QStringList columns{store::quoted(QString::fromUtf8(col::Estrato))};
     for (const char* c : enteredCountColumns())
-        columns << QStringLiteral("SUM(%1) AS %1").arg(QString::fromUtf8(c));
-    store::Cursor sums(connection, QStringLiteral("SomasDosQuarteiroes"));
-    sums.setStatement(QStringLiteral("SELECT %1 FROM %2 GROUP BY %3")
-                          .arg(columns.join(QLatin1String(", ")),
-                               QString::fromUtf8(table::ResultadosQuarteirao),
-                               QString::fromUtf8(col::Estrato)));
-    sums.open();
-    const int stratum = sums.columnIndex(col::Estrato);
-    const EnteredCountReader counts(sums);
+        columns << store::quoted(QString::fromUtf8(c));
+    QHash<long long, StratumCounts> byNumber;
+    connection.forEachIntegerRow(QStringLiteral("SELECT %1 FROM %2")
+                                     .arg(columns.join(QLatin1String(", ")),
+                                          store::quoted(QString::fromUtf8(table::ResultadosQuarteirao))),
+                                 [&byNumber](const long long* v) {
+                                     StratumCounts& sum = byNumber[v[0]];
+                                     for (int i = 0; i < kEnteredCounts; ++i)
+                                         enteredCount(sum, i) += v[1 + i];
+                                 });
     QHash<QString, StratumCounts> out;
-    out.reserve(sums.rowCount());
-    for (int row = 0; row < sums.rowCount(); ++row)
-        out.insert(QString::number(sums.rowInteger(row, stratum)), counts.read(row));
+    out.reserve(byNumber.size());
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
+        out.insert(QString::number(it.key()), it.value());
     return out;
 }
 
