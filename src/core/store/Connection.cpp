@@ -198,34 +198,71 @@ void Connection::exec(const QString& sql) {
         throw storeError(q.lastError());
 }
 
-void Connection::forEachIntegerRow(const QString& sql,
-                                   const std::function<void(const long long* values)>& row) {
-    const QVariant handle = database().driver()->handle();
+namespace {
+
+// The SQLite connection under Qt's, and its last failure as the store reports failures.
+sqlite3* sqliteOf(const QSqlDatabase& database) {
+    const QVariant handle = database.driver()->handle();
     sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
     if (!db)
         throw storeError(
             QSqlError(QString(), QStringLiteral("a conexão não está aberta"), QSqlError::ConnectionError));
-    const auto failure = [db] {
-        return storeError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)),
-                                    QSqlError::StatementError,
-                                    QString::number(sqlite3_extended_errcode(db))));
-    };
+    return db;
+}
+KorvaError sqliteFailure(sqlite3* db) {
+    return storeError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                                QString::number(sqlite3_extended_errcode(db))));
+}
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+Statement prepared(sqlite3* db, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &statement, nullptr) !=
         SQLITE_OK)
-        throw failure();
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
-    const int columns = sqlite3_column_count(statement);
+        throw sqliteFailure(db);
+    return Statement(statement, sqlite3_finalize);
+}
+
+} // namespace
+
+void Connection::forEachIntegerRow(const QString& sql,
+                                   const std::function<void(const long long* values)>& row) {
+    sqlite3* db = sqliteOf(database());
+    const Statement statement = prepared(db, sql);
+    const int columns = sqlite3_column_count(statement.get());
     std::vector<long long> values(static_cast<size_t>(columns));
     int step;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c)
-            values[static_cast<size_t>(c)] = sqlite3_column_int64(statement, c);
+            values[static_cast<size_t>(c)] = sqlite3_column_int64(statement.get(), c);
         row(values.data());
     }
     if (step != SQLITE_DONE)
-        throw failure();
+        throw sqliteFailure(db);
+}
+
+void Connection::execForEach(const QString& sql, const QList<QList<QVariant>>& rows) {
+    sqlite3* db = sqliteOf(database());
+    const Statement statement = prepared(db, sql);
+    for (const QList<QVariant>& values : rows) {
+        sqlite3_reset(statement.get());
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant& v = values[i];
+            int bound;
+            if (v.isNull())
+                bound = sqlite3_bind_null(statement.get(), i + 1);
+            else if (v.typeId() == QMetaType::QString) {
+                const QByteArray text = v.toString().toUtf8();
+                bound = sqlite3_bind_text(statement.get(), i + 1, text.constData(),
+                                          static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            } else
+                bound = sqlite3_bind_int64(statement.get(), i + 1, v.toLongLong());
+            if (bound != SQLITE_OK)
+                throw sqliteFailure(db);
+        }
+        if (sqlite3_step(statement.get()) != SQLITE_DONE)
+            throw sqliteFailure(db);
+    }
 }
 
 void Connection::copyTo(const QString& path) {

@@ -39,6 +39,10 @@ public:
     // `row`, straight from SQLite: for scans of many rows, where a cursor's values would cost more
     // than the reading. Throws on failure (see storeError()).
     void forEachIntegerRow(const QString& sql, const std::function<void(const long long* values)>& row);
+    // Runs one statement, prepared once, for each of `rows`: its values (integers or texts; a null
+    // one as NULL) bound in order, straight through SQLite. For storing many rows in the caller's
+    // transaction. Throws on the first failure (see storeError()).
+    void execForEach(const QString& sql, const QList<QList<QVariant>>& rows);
     // The database file, with its folder.
     QString fileName() const { return fileName_; }
     // Writes a consistent copy of the whole database into a new file `path`; throws on failure.

@@ -9,9 +9,6 @@
 #include "core/store/StoreError.h"
 #include "core/store/Transaction.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace korva::results {
 
 namespace {
@@ -201,21 +198,17 @@ void storeBlockResults(store::Connection& connection, const QList<BlockResult>& 
                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                  columns.mid(0, 3).join(QStringLiteral(", ")), updates.join(QStringLiteral(", ")));
 
-    store::Transaction transaction(connection, {});
-    QSqlQuery query(connection.database());
-    if (!query.prepare(sql))
-        throw store::storeError(query.lastError());
+    QList<QList<QVariant>> values;
+    values.reserve(rows.size());
     for (const BlockResult& r : rows) {
-        int at = 0;
-        query.bindValue(at++, r.stratum);
-        query.bindValue(at++, r.item);
-        query.bindValue(at++, r.block);
+        QList<QVariant> v{r.stratum, r.item, r.block};
         for (int i = 0; i < kEnteredCounts; ++i)
-            query.bindValue(at++, enteredCount(r.counts, i));
-        query.bindValue(at++, r.origin);
-        if (!query.exec())
-            throw store::storeError(query.lastError());
+            v << enteredCount(r.counts, i);
+        v << r.origin;
+        values << v;
     }
+    store::Transaction transaction(connection, {});
+    connection.execForEach(sql, values);
     transaction.commit();
 }
 
