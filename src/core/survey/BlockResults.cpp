@@ -6,7 +6,6 @@
 #include "core/store/Connection.h"
 #include "core/store/Cursor.h"
 #include "core/store/Schema.h"
-#include "core/store/StoreError.h"
 #include "core/store/Transaction.h"
 
 namespace korva::results {
