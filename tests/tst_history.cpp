@@ -28,6 +28,20 @@ using history::StoredResults;
 
 namespace {
 
+// Every table added after the first version of the store has exactly its declared columns.
+void laterTablesHaveTheirColumns() {
+    for (const korva::store::TableDef& t : korva::store::laterTables()) {
+        QStringList names;
+        for (const auto& c : t.columns)
+            names << c.name;
+        QCOMPARE(
+            korva::test::sqlValue(
+                QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_info('%1')").arg(t.name))
+                .toString(),
+            names.join(QLatin1Char('|')));
+    }
+}
+
 using test::colouredCells;
 using test::sheetCells;
 using test::typeResults;
@@ -446,16 +460,7 @@ private slots:
         }
         QCOMPARE(test::sqlValue(others).toString(), before);
         QCOMPARE(test::sqlValue(QStringLiteral("SELECT COUNT(*) FROM Consolidado")).toInt(), 1);
-        for (const store::TableDef& t : store::laterTables()) {
-            QStringList names;
-            for (const auto& c : t.columns)
-                names << c.name;
-            QCOMPARE(
-                test::sqlValue(
-                    QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_info('%1')").arg(t.name))
-                    .toString(),
-                names.join(QLatin1Char('|')));
-        }
+        laterTablesHaveTheirColumns();
         QCOMPARE(test::sqlValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' AND "
                                                "name = 'IdxHistoricoEstratosLevantamento'"))
                      .toInt(),
@@ -523,16 +528,7 @@ private slots:
             store::TDataModule1 dm;
             QVERIFY(dm.ADOQueryHistorico->isOpen());
         }
-        for (const store::TableDef& t : store::laterTables()) {
-            QStringList names;
-            for (const auto& c : t.columns)
-                names << c.name;
-            QCOMPARE(
-                test::sqlValue(
-                    QStringLiteral("SELECT group_concat(name, '|') FROM pragma_table_info('%1')").arg(t.name))
-                    .toString(),
-                names.join(QLatin1Char('|')));
-        }
+        laterTablesHaveTheirColumns();
         QCOMPARE(test::sqlValue(
                      QStringLiteral("SELECT Municipio || ':' || IIP || ':' || ifnull(IIPInf, 'nulo') || "
                                     "':' || ifnull(Incerta, 'nulo') FROM Historico"))
