@@ -7,21 +7,14 @@ namespace korva::fieldform {
 
 namespace {
 
-// A cursor of this module's own over a whole table, as stored.
-class TableReader : public store::Cursor {
-public:
-    TableReader(store::Connection& connection, const char* table)
-        : Cursor(connection, QString::fromUtf8(table) + QStringLiteral("DoFormulario")) {
-        setTableName(QString::fromUtf8(table));
-        open();
-    }
-};
+// This module reads tables with cursors of its own.
+const QString kReader = QStringLiteral("DoFormulario");
 
 } // namespace
 
 FieldPlan storedFieldPlan(store::Connection& connection) {
     FieldPlan plan;
-    TableReader cadastro(connection, table::Cadastro);
+    store::TableReader cadastro(connection, QString::fromUtf8(table::Cadastro), kReader);
     if (!cadastro.isEmpty()) {
         cadastro.first();
         plan.municipality = cadastro.asText(col::Municipio);
@@ -29,7 +22,7 @@ FieldPlan storedFieldPlan(store::Connection& connection) {
         plan.code = cadastro.asInteger(col::CodigoMunicipio);
         plan.period = cadastro.asText(col::PeriodoDeExecucao);
     }
-    TableReader def(connection, table::DefinicaoQuart);
+    store::TableReader def(connection, QString::fromUtf8(table::DefinicaoQuart), kReader);
     const int estrato = def.columnIndex(col::Estrato);
     const int item = def.columnIndex(col::Item);
     const int bairro = def.columnIndex(col::Bairro);

@@ -258,6 +258,11 @@ void replaceWhenComplete(const QString& target, const std::function<void(const Q
     partial.putInPlace();
 }
 
+QString cannotWrite(const QString& path, const QString& reason) {
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 void writeWhole(const QString& target, const QByteArray& bytes,
                 const std::function<QString(const QString& reason)>& failure) {
     replaceWhenComplete(

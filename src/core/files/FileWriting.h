@@ -54,6 +54,9 @@ void removeAbandonedPartials(const QString& folder, const QString& targetName = 
 void replaceWhenComplete(const QString& target, const std::function<void(const QString& temporary)>& write,
                          const std::function<QString(const QString& reason)>& failure);
 
+// "Não foi possível gravar o arquivo "PATH": REASON", the path as the system writes it.
+QString cannotWrite(const QString& path, const QString& reason);
+
 // The same for a file whose bytes are known: `bytes` in place of `target`, whole or not at all.
 void writeWhole(const QString& target, const QByteArray& bytes,
                 const std::function<QString(const QString& reason)>& failure);

@@ -12,15 +12,8 @@ namespace {
 
 using store::Cursor;
 
-// A cursor of this module's own over a whole table, as stored.
-class TableReader : public Cursor {
-public:
-    TableReader(store::Connection& connection, const QString& table)
-        : Cursor(connection, table + QStringLiteral("DoHistorico")) {
-        setTableName(table);
-        open();
-    }
-};
+// This module reads tables with cursors of its own.
+const QString kReader = QStringLiteral("DoHistorico");
 
 // A stored row as the history's rows hold it: in the table's declared column order, the cursor's.
 QList<QVariant> rowValues(const Cursor& cursor, int row) {
@@ -46,7 +39,7 @@ Identification identificationOf(const QList<QVariant>& historico) {
 StoredResults readStoredResults(store::Connection& connection) {
     StoredResults out;
 
-    TableReader cadastro(connection, table::Cadastro);
+    store::TableReader cadastro(connection, table::Cadastro, kReader);
     if (!cadastro.isEmpty()) {
         const QString municipality = cadastro.asText(col::Municipio);
         if (municipality.trimmed().isEmpty() || cadastro.isNull(col::CodigoMunicipio)) {
@@ -72,14 +65,14 @@ QString ArchivedSurvey::date() const {
 }
 
 std::optional<ArchivedSurvey> findArchived(store::Connection& connection, const Identification& id) {
-    TableReader historico(connection, table::Historico);
+    store::TableReader historico(connection, table::Historico, kReader);
     for (int r = 0; r < historico.rowCount(); ++r) {
         ArchivedSurvey found;
         found.row = rowValues(historico, r);
         if (!identificationOf(found.row).sameSurvey(id))
             continue;
         found.number = historicoValue(found.row, col::Levantamento).toLongLong();
-        TableReader estratos(connection, table::HistoricoEstratos);
+        store::TableReader estratos(connection, table::HistoricoEstratos, kReader);
         const int survey = estratos.columnIndex(col::Levantamento);
         for (int e = 0; e < estratos.rowCount(); ++e)
             if (!estratos.rowValue(e, survey).isNull() &&
@@ -91,7 +84,7 @@ std::optional<ArchivedSurvey> findArchived(store::Connection& connection, const 
 }
 
 long long storeArchive(store::Connection& connection, const Archive& archive, const QString& date) {
-    TableReader historico(connection, table::Historico);
+    store::TableReader historico(connection, table::Historico, kReader);
     const int surveyNumber = historico.columnIndex(col::Levantamento);
     int same = -1;
     long long highest = 0;
@@ -113,7 +106,7 @@ long long storeArchive(store::Connection& connection, const Archive& archive, co
         historico.setValue(c, historicoValue(row, historico.column(c).name));
     historico.post();
 
-    TableReader estratos(connection, table::HistoricoEstratos);
+    store::TableReader estratos(connection, table::HistoricoEstratos, kReader);
     const int stratumSurvey = estratos.columnIndex(col::Levantamento);
     for (int r = estratos.rowCount() - 1; r >= 0; --r) {
         if (estratos.rowValue(r, stratumSurvey).isNull() ||
@@ -133,7 +126,7 @@ long long storeArchive(store::Connection& connection, const Archive& archive, co
 }
 
 QList<Identification> archivedMunicipalities(store::Connection& connection) {
-    TableReader historico(connection, table::Historico);
+    store::TableReader historico(connection, table::Historico, kReader);
     QList<Identification> out;
     for (int r = 0; r < historico.rowCount(); ++r) {
         const Identification id = identificationOf(rowValues(historico, r));
@@ -148,7 +141,7 @@ QList<Identification> archivedMunicipalities(store::Connection& connection) {
 }
 
 QList<QList<QVariant>> archivedStrata(store::Connection& connection, const QList<long long>& numbers) {
-    TableReader estratos(connection, table::HistoricoEstratos);
+    store::TableReader estratos(connection, table::HistoricoEstratos, kReader);
     const int survey = estratos.columnIndex(col::Levantamento);
     QList<QList<QList<QVariant>>> ofSurvey(numbers.size());
     for (int r = 0; r < estratos.rowCount(); ++r) {

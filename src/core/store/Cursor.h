@@ -218,4 +218,16 @@ private:
     QHash<QString, QSqlQuery> queries_;
 };
 
+// A cursor over a whole table as stored, opened at once, for a module that reads the table on its
+// own, apart from the data module's cursors: named after the table and the reader ("Consolidado" +
+// "Armazenado").
+class TableReader : public Cursor {
+public:
+    TableReader(Connection& connection, const QString& table, const QString& reader)
+        : Cursor(connection, table + reader) {
+        setTableName(table);
+        open();
+    }
+};
+
 } // namespace korva::store

@@ -12,15 +12,8 @@ namespace korva::results {
 
 namespace {
 
-// A cursor of this module's own over a whole table, as stored.
-class TableReader : public store::Cursor {
-public:
-    TableReader(store::Connection& connection, const QString& table)
-        : Cursor(connection, table + QStringLiteral("Quarteiroes")) {
-        setTableName(table);
-        open();
-    }
-};
+// This module reads tables with cursors of its own.
+const QString kReader = QStringLiteral("Quarteiroes");
 
 // A block's place in the table: its stratum, item and block, as one key.
 struct BlockKey {
@@ -97,7 +90,7 @@ BlockResult readBlockResult(const store::Cursor& cursor) {
 }
 
 QList<BlockResult> readBlockResults(store::Connection& connection) {
-    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    store::TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao), kReader);
     const int stratum = blocks.columnIndex(col::Estrato);
     const int item = blocks.columnIndex(col::Item);
     const int block = blocks.columnIndex(col::Quarteirao);
@@ -213,7 +206,7 @@ void storeBlockResults(store::Connection& connection, const QList<BlockResult>& 
 
 bool removeBlockResult(store::Connection& connection, long long stratum, long long item,
                        const QString& block) {
-    TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao));
+    store::TableReader blocks(connection, QString::fromUtf8(table::ResultadosQuarteirao), kReader);
     const int row = rowsOfBlocks(blocks).value({stratum, item, block}, -1);
     if (row < 0)
         return false;
@@ -254,7 +247,7 @@ QList<BlockLine> blockLines(const QList<ListedNeighbourhood>& neighbourhoods,
 QList<StratumBlocks> storedStrataWithBlocks(store::Connection& connection) {
     // The plan's blocks per stratum (the first plan row of a number counts).
     QHash<QString, long long> blocksInStratum;
-    TableReader plan(connection, QString::fromUtf8(table::PlanoAmostral));
+    store::TableReader plan(connection, QString::fromUtf8(table::PlanoAmostral), kReader);
     plan.first();
     for (int i = 0; i < plan.rowCount(); ++i) {
         const QString key = plan.asText(col::Estrato);
@@ -264,7 +257,7 @@ QList<StratumBlocks> storedStrataWithBlocks(store::Connection& connection) {
     }
     const QHash<QString, QList<StratumCounts>> blocks = blocksOfStrata(readBlockResults(connection));
     QList<StratumBlocks> out;
-    TableReader consolidado(connection, QString::fromUtf8(table::Consolidado));
+    store::TableReader consolidado(connection, QString::fromUtf8(table::Consolidado), kReader);
     consolidado.first();
     for (int i = 0; i < consolidado.rowCount(); ++i) {
         const QString key = consolidado.asText(col::Estrato);

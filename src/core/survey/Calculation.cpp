@@ -80,22 +80,15 @@ bool storedAs(const QVariant& stored, double expected) {
     return !stored.isNull() && stored.toDouble() == expected;
 }
 
-// A cursor of this module's own over a whole table, as stored.
-class TableReader : public Cursor {
-public:
-    TableReader(store::Connection& connection, const QString& table)
-        : Cursor(connection, table + QStringLiteral("Armazenado")) {
-        setTableName(table);
-        open();
-    }
-};
+// This module reads tables with cursors of its own.
+const QString kReader = QStringLiteral("Armazenado");
 
 // A stratum with block rows gets their sums as its counts (rows already holding them are left
 // alone), written through a cursor of this module's own: the shared one reads them afterwards.
 void writeBlockSums(store::Connection& connection, const QHash<QString, StratumCounts>& sums) {
     if (sums.isEmpty())
         return;
-    TableReader consolidado(connection, table::Consolidado);
+    store::TableReader consolidado(connection, table::Consolidado, kReader);
     const int estrato = consolidado.columnIndex(col::Estrato);
     const EnteredCountReader counts(consolidado);
     for (int row = 0; row < consolidado.rowCount(); ++row) {
@@ -237,7 +230,7 @@ QVariant StoredIndex::column(const char* name) const {
 StoredCalculation readStoredCalculation(store::Connection& connection) {
     StoredCalculation out;
 
-    TableReader consolidado(connection, table::Consolidado);
+    store::TableReader consolidado(connection, table::Consolidado, kReader);
     const int estrato = consolidado.columnIndex(col::Estrato);
     consolidado.first();
     for (int row = 0; row < consolidado.rowCount(); ++row) {
@@ -254,7 +247,7 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
 
     out.blockSums = storedBlockSums(connection);
 
-    TableReader totals(connection, table::TotaisDoConsolidado);
+    store::TableReader totals(connection, table::TotaisDoConsolidado, kReader);
     if (!totals.isEmpty()) {
         StoredTotals t;
         t.strata = totals.value(col::TotalEstratos);
@@ -266,7 +259,7 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
         out.totals = t;
     }
 
-    TableReader shares(connection, table::PercentuaisCriadouros);
+    store::TableReader shares(connection, table::PercentuaisCriadouros, kReader);
     if (!shares.isEmpty()) {
         std::array<QString, kContainerTypes> texts;
         for (int i = 0; i < kContainerTypes; ++i)
@@ -274,7 +267,7 @@ StoredCalculation readStoredCalculation(store::Connection& connection) {
         out.shares = texts;
     }
 
-    TableReader indices(connection, table::Indices);
+    store::TableReader indices(connection, table::Indices, kReader);
     const int indexStratum = indices.columnIndex(col::Estrato);
     const int programmed = indices.columnIndex(col::ImoveisProgramados);
     std::array<int, kCalculatedIndexColumns.size()> calculated{};

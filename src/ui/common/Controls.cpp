@@ -2,6 +2,7 @@
 
 #include "core/numbers/NumberText.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,6 +15,13 @@
 #include <thread>
 
 namespace korva {
+
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 SpeedButton::SpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
                          const QString& icon)

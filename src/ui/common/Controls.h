@@ -17,6 +17,15 @@ class QLineEdit;
 
 namespace korva {
 
+// The wait cursor while it lives: the program at work on many files or rows.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // A picture button: clicking it takes no focus, so the box being typed in is not left.
 class SpeedButton : public QToolButton {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/output/ReportRenderer.h"
 
+#include "core/files/FileWriting.h"
 #include "core/numbers/KorvaError.h"
 
 #include <QDir>
@@ -108,8 +109,7 @@ void writePdf(const Document& document, const QString& path,
               const std::function<void(int page, int pages)>& progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw KorvaError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw KorvaError(cannotWrite(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(pageLayout(document));
@@ -118,8 +118,7 @@ void writePdf(const Document& document, const QString& path,
         render(document, writer, progress);
     }
     if (!file.commit())
-        throw KorvaError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw KorvaError(cannotWrite(path, file.errorString()));
 }
 
 } // namespace korva::report

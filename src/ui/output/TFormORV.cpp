@@ -146,7 +146,7 @@ void fill(const PartialFile& partial, const QByteArray& bytes,
 void writePackageFiles(const QString& packagePath, const QByteArray& packageBytes,
                        const QString& precisionPath, const QByteArray& precisionBytes) {
     const auto packageFailure = [&packagePath](const QString& reason) {
-        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(shown(packagePath), reason);
+        return cannotWrite(packagePath, reason);
     };
     bool packagePlaced = false;
     const auto precisionFailure = [&](const QString& reason) {

@@ -212,12 +212,6 @@ using namespace panorama;
 
 namespace {
 
-// The cursor shows the program at work while a folder of many packages is read.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QTableWidgetItem* item(const QString& text, bool number) {
     auto* i = new QTableWidgetItem(text);
     i->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);

@@ -26,20 +26,6 @@ QString documentsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-QString failureIn(const QString& path, const QString& reason) {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-// The wait cursor while files are read or the store is written.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 void PorQuarteiraoPage::SpBtnFormularioCampoClick() {
@@ -54,7 +40,7 @@ void PorQuarteiraoPage::SpBtnFormularioCampoClick() {
                                             QDir(documentsFolder()).filePath(fieldform::formFileName(plan)));
     if (path.isEmpty())
         return;
-    writeWhole(path, form, [&path](const QString& reason) { return failureIn(path, reason); });
+    writeWhole(path, form, [&path](const QString& reason) { return cannotWrite(path, reason); });
     dialogs().information(
         QStringLiteral(
             "Formulário de campo gravado em \"%1\" (versão %2). Publique-o no servidor (ODK Central, "
@@ -82,7 +68,7 @@ void PorQuarteiraoPage::SpBtnImportarCampoClick() {
     store::Connection& connection = *dm().ADOConnection1;
     fieldform::ImportReview review;
     {
-        const WaitCursor wait;
+        const BusyCursor busy;
         const fieldform::FieldPlan plan = fieldform::storedFieldPlan(connection);
         review = fieldform::reviewImport(fieldform::readSubmissions(path, plan),
                                          fieldform::storedBlockRows(connection));
@@ -109,7 +95,7 @@ void PorQuarteiraoPage::SpBtnImportarCampoClick() {
             if (!to.isEmpty())
                 runHandler([&] {
                     writeWhole(to, fieldform::reviewCsv(review),
-                               [&to](const QString& reason) { return failureIn(to, reason); });
+                               [&to](const QString& reason) { return cannotWrite(to, reason); });
                 });
             continue;
         }
@@ -119,7 +105,7 @@ void PorQuarteiraoPage::SpBtnImportarCampoClick() {
     }
 
     {
-        const WaitCursor wait;
+        const BusyCursor busy;
         fieldform::storeImport(connection, review);
     }
     load();
