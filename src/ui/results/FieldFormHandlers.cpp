@@ -13,9 +13,7 @@
 #include "ui/results/EntradaDadosPage.h"
 #include "ui/results/PorQuarteiraoPage.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace korva {
